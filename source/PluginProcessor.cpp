@@ -1,0 +1,87 @@
+#include "PluginProcessor.h"
+
+#include "ParameterIds.h"
+#include "PluginEditor.h"
+
+#include <cmath>
+#include <iostream>
+
+FarsoundAudioProcessor::FarsoundAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, farsound::stateType, createParameterLayout())
+{
+    distanceParam = apvts.getRawParameterValue (farsound::ids::distance);
+    temperatureParam = apvts.getRawParameterValue (farsound::ids::temperature);
+    humidityParam = apvts.getRawParameterValue (farsound::ids::humidity);
+    distanceAttParam = apvts.getRawParameterValue (farsound::ids::distanceAtt);
+    dryWetParam = apvts.getRawParameterValue (farsound::ids::dryWet);
+    gainParam = apvts.getRawParameterValue (farsound::ids::gain);
+}
+
+FarsoundAudioProcessor::~FarsoundAudioProcessor() = default;
+
+const juce::String FarsoundAudioProcessor::getName() const { return "Farsound"; }
+
+double FarsoundAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool FarsoundAudioProcessor::acceptsMidi() const { return false; }
+bool FarsoundAudioProcessor::producesMidi() const { return false; }
+bool FarsoundAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* FarsoundAudioProcessor::createEditor() { return new FarsoundAudioProcessorEditor (*this); }
+bool FarsoundAudioProcessor::hasEditor() const { return true; }
+
+int FarsoundAudioProcessor::getNumPrograms() { return 1; }
+int FarsoundAudioProcessor::getCurrentProgram() { return 0; }
+void FarsoundAudioProcessor::setCurrentProgram (int) {}
+const juce::String FarsoundAudioProcessor::getProgramName (int) { return {}; }
+void FarsoundAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool FarsoundAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+//==============================================================================
+void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float temperature, float humidity, float dryWet)
+{
+    const bool printTable = farsound::isInDiagnosticWindow (distance);
+    const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate };
+    if (! printTable && hasLastDesign && key == lastDesign)
+        return;
+
+    farsound::designAbsorptionCascade ({ distance, temperature, humidity, dryWet }, currentSampleRate, design,
+                                       printTable ? &std::cerr : nullptr);
+    installSections (design.sections);
+    lastDesign = key;
+    hasLastDesign = true;
+}
+
+void FarsoundAudioProcessor::installSections (const farsound::SectionList& placed) noexcept
+{
+    for (int k = 0; k < numSections; ++k)
+    {
+        const auto& c = k < placed.count ? placed.sections[(size_t) k] : farsound::BiquadCoefficients {};
+        for (auto& row : filterSections)
+        {
+            auto& s = row[k];
+            s.b0 = c.b0;
+            s.b1 = c.b1;
+            s.b2 = c.b2;
+            s.a1 = c.a1;
+            s.a2 = c.a2;
+        }
+    }
+    placedSections = placed.count;
+    activeSections = juce::jmax (activeSections, placedSections);
+}
+
+// The framework's VST3 entry points create each instance through this function.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new FarsoundAudioProcessor();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "dsp/FilterDesign.h"
+#include "dsp/FilterSection.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class FarsoundAudioProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numChannelsProcessed = 2;
+    static constexpr int numSections = farsound::maxSections;
+    static constexpr int redesignInterval = 63;
+    static constexpr double smoothingSeconds = 0.02;
+
+    FarsoundAudioProcessor();
+    ~FarsoundAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Designs the absorption cascade for four normalised values and installs it into both
+    // channels, leaving the section states alone.
+    void updateFilterCoefficients (float distance, float temperature, float humidity, float dryWet);
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::String formatHumidityText (float value);
+    static juce::String formatDistanceAttText (float value);
+    static juce::String formatDryWetText (float value);
+    static juce::String formatGainText (float value);
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    FilterSection filterSections[numChannelsProcessed][numSections];
+
+    // Largest absolute output sample of each channel in the most recent block.
+    std::atomic<float> leftPeak { 0.0f }, rightPeak { 0.0f };
+
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    // Read-only views for tests and tools.
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    int getCoeffUpdateCounter() const noexcept { return coeffUpdateCounter; }
+    const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
+
+private:
+
+    void installSections (const farsound::SectionList& sections) noexcept;
+    void processSamples (juce::AudioBuffer<float>& buffer, int numProcessed) noexcept;
+    void updateLevelFactors (float distance, float distanceAtt, float gain) noexcept;
+
+    std::atomic<float>* distanceParam = nullptr;
+    std::atomic<float>* temperatureParam = nullptr;
+    std::atomic<float>* humidityParam = nullptr;
+    std::atomic<float>* distanceAttParam = nullptr;
+    std::atomic<float>* dryWetParam = nullptr;
+    std::atomic<float>* gainParam = nullptr;
+
+    Smoother distanceSmoothed, temperatureSmoothed, humiditySmoothed,
+             distanceAttSmoothed, dryWetSmoothed, gainSmoothed;
+
+    double currentSampleRate = 48000.0;
+    int coeffUpdateCounter = 0;
+
+    // Working memory of the design, kept here so a redesign on the audio thread never allocates.
+    farsound::CascadeDesign design;
+
+    // A design with the same inputs and sample rate as the last one installs the same
+    // coefficients, so it is skipped (outside the diagnostic window, which prints every design).
+    struct DesignKey
+    {
+        float distance, temperature, humidity, dryWet;
+        double sampleRate;
+        bool operator== (const DesignKey& o) const noexcept
+        {
+            return distance == o.distance && temperature == o.temperature && humidity == o.humidity
+                && dryWet == o.dryWet && sampleRate == o.sampleRate;
+        }
+    };
+    DesignKey lastDesign {};
+    bool hasLastDesign = false;
+
+    // Number of placed (non-identity) sections, and how many leading sections must run:
+    // identity sections beyond the placed ones run only while they still hold state.
+    int placedSections = 0;
+    int activeSections = 0;
+
+    // The level drop and gain factors of the last sample, recomputed only when their inputs move.
+    float levelDistance = -1.0f, levelDistanceAtt = -1.0f, levelGain = -1.0f;
+    double dropFactor = 1.0, gainFactor = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FarsoundAudioProcessor)
+};

@@ -1,0 +1,118 @@
+#include "AbsorptionModel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace farsound
+{
+namespace
+{
+constexpr int bandPoints = 61;
+constexpr double bandSigmaHz = 75.0;
+constexpr float pointLimitDb = 140.0f;
+constexpr double saturationDb = 72.0;
+
+float clampUnit (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
+
+// Offsets (in standard deviations) and Gaussian weights of the band points, computed once at
+// load time exactly as the band loop would, so no exp() runs per point.
+struct BandTable
+{
+    std::array<double, bandPoints> offset {};
+    std::array<double, bandPoints> weight {};
+
+    BandTable() noexcept
+    {
+        double q = -30.0;
+        for (int i = 0; i < bandPoints; ++i, q += 1.0)
+        {
+            const double s = q / 10.0;
+            offset[(size_t) i] = s;
+            weight[(size_t) i] = std::exp (-(s * s) / 2.0);
+        }
+    }
+};
+
+const BandTable bandTable;
+} // namespace
+
+AirConditions airConditionsFromNormalised (float temperature, float humidity) noexcept
+{
+    const float fahrenheit = 144.0f * clampUnit (temperature) - 22.0f;
+    const float celsius = (fahrenheit - 32.0f) * 0.5555556f;
+    const double kelvin = std::clamp ((double) celsius + 273.15, 173.15, 373.15);
+    const double rh = std::clamp ((double) (100.0f * clampUnit (humidity)), 0.0, 100.0);
+    return { kelvin, rh };
+}
+
+AirTerms computeAirTerms (double T, double rh) noexcept
+{
+    const double tRel = T / 293.15;
+    AirTerms a {};
+    a.h = rh * std::pow (10.0, 4.6151 - 6.8346 * std::pow (273.16 / T, 1.261));
+    a.frO = 24.0 + 40400.0 * a.h * (0.02 + a.h) / (0.391 + a.h);
+    a.frN = std::pow (tRel, -0.5) * (9.0 + 280.0 * a.h * std::exp (-4.17 * (std::pow (tRel, -1.0 / 3.0) - 1.0)));
+    a.cCl = 1.84e-11 * std::sqrt (tRel);
+    a.cO = 0.01275 * std::exp (-2239.1 / T);
+    a.cN = 0.1068 * std::exp (-3352.0 / T);
+    a.cT = std::pow (tRel, -2.5);
+    return a;
+}
+
+AirTerms airTermsFromNormalised (float temperature, float humidity) noexcept
+{
+    const auto c = airConditionsFromNormalised (temperature, humidity);
+    return computeAirTerms (c.kelvin, c.relativeHumidityPercent);
+}
+
+double airAbsorptionDbPerMetre (double f, const AirTerms& a) noexcept
+{
+    const double f2 = f * f;
+    return 8.686 * f2 * (a.cCl + a.cT * (a.cO / (a.frO + f2 / a.frO) + a.cN / (a.frN + f2 / a.frN)));
+}
+
+float pathLengthMetres (float distance) noexcept
+{
+    const float x = clampUnit (distance);
+    return ((((105600.0f * x) * x) * x) * x) * 0.3048f;
+}
+
+double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms,
+                            float dryWet, double capDb, bool& saturated) noexcept
+{
+    const double f0 = (double) (float) frequencyHz;
+    const float pathMetres = pathLengthMetres (distance);
+    const double wet = (double) clampUnit (dryWet);
+
+    double power = 0.0, weightSum = 0.0;
+    for (int i = 0; i < bandPoints; ++i)
+    {
+        const double f = f0 + bandSigmaHz * bandTable.offset[(size_t) i];
+        if (f <= 1.0)
+            continue;
+
+        const double weight = bandTable.weight[(size_t) i];
+        const float fPoint = std::clamp ((float) f, 1.0f, 100000.0f);
+        const auto alpha = (float) airAbsorptionDbPerMetre ((double) fPoint, terms);
+        const float pointDb = std::min (pathMetres * alpha, pointLimitDb);
+        power += weight * std::pow (10.0, -(double) pointDb / 10.0);
+        weightSum += weight;
+    }
+
+    const double bandDb = -10.0 * std::log10 (power / weightSum + 1.0e-30);
+    saturated = bandDb >= saturationDb;
+
+    const double cappedDb = std::min (bandDb, capDb);
+    const double wetAmplitude = std::pow (10.0, -cappedDb / 20.0);
+    return -20.0 * std::log10 (wet * wetAmplitude + (1.0 - wet) + 1.0e-30);
+}
+
+double targetAttenuationDb (double frequencyHz, float distance, float temperature,
+                            float humidity, float dryWet, double capDb, bool& saturated) noexcept
+{
+    return targetAttenuationDb (frequencyHz, distance, airTermsFromNormalised (temperature, humidity),
+                                dryWet, capDb, saturated);
+}
+
+} // namespace farsound

@@ -1,0 +1,50 @@
+#pragma once
+
+// Atmospheric absorption of sound (ISO 9613-1, pure-tone coefficient at the reference
+// pressure), band-averaged over a narrow Gaussian band and blended with the dry signal.
+// Pure functions: no state, no allocation, safe on any thread.
+
+namespace farsound
+{
+
+// Frequency-independent terms of the absorption coefficient for one temperature and humidity.
+struct AirTerms
+{
+    double h;   // molar concentration of water vapour, %
+    double frO; // relaxation frequency of oxygen, Hz
+    double frN; // relaxation frequency of nitrogen, Hz
+    double cCl; // classical absorption term
+    double cO;  // oxygen numerator
+    double cN;  // nitrogen numerator
+    double cT;  // temperature factor
+};
+
+// Air state derived from the normalised temperature and humidity values (each clamped to 0..1).
+struct AirConditions
+{
+    double kelvin;
+    double relativeHumidityPercent;
+};
+
+AirConditions airConditionsFromNormalised (float temperature, float humidity) noexcept;
+AirTerms computeAirTerms (double kelvin, double relativeHumidityPercent) noexcept;
+AirTerms airTermsFromNormalised (float temperature, float humidity) noexcept;
+
+// Pure-tone absorption coefficient in dB per metre at frequencyHz.
+double airAbsorptionDbPerMetre (double frequencyHz, const AirTerms& terms) noexcept;
+
+// Path length in metres for a normalised distance (x^4 * 105600 ft, in single precision).
+float pathLengthMetres (float distance) noexcept;
+
+// Attenuation in dB (>= 0) of the air path at frequencyHz for the four normalised parameter
+// values: band-averaged, limited to capDb, then blended with the dry signal by dryWet.
+// saturated reports whether the band value reached 72 dB.
+double targetAttenuationDb (double frequencyHz, float distance, float temperature,
+                            float humidity, float dryWet, double capDb, bool& saturated) noexcept;
+
+// The same with the air terms already computed (the response graph evaluates many
+// frequencies for one temperature and humidity).
+double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms,
+                            float dryWet, double capDb, bool& saturated) noexcept;
+
+} // namespace farsound

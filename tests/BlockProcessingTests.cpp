@@ -1,0 +1,264 @@
+#include "ProcessorFixture.h"
+#include "dsp/AbsorptionModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+using namespace testing_support;
+
+namespace
+{
+int rampLength (const FarsoundAudioProcessor::Smoother& smoother)
+{
+    auto copy = smoother;
+    int steps = 0;
+    while (copy.isSmoothing())
+    {
+        copy.getNextValue();
+        ++steps;
+    }
+    return steps;
+}
+
+// Exact magnitude response in dB of channel 0's cascade at hz.
+double cascadeResponseDb (const FarsoundAudioProcessor& p, double hz, double fs)
+{
+    const std::complex<double> z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz / fs);
+    std::complex<double> h = 1.0;
+    for (const auto& s : p.filterSections[0])
+        h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1);
+    return 20.0 * std::log10 (std::abs (h));
+}
+
+// Level of a sine at hz after the processor's transient has settled, relative to the input.
+double steadyStateGainDb (FarsoundAudioProcessor& p, double hz, double fs)
+{
+    const int settle = (int) fs, measure = (int) fs / 2;
+    juce::AudioBuffer<float> b (2, settle + measure);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / fs)));
+    b.copyFrom (1, 0, b, 0, 0, b.getNumSamples());
+    process (p, b);
+    return juce::Decibels::gainToDecibels ((double) b.getRMSLevel (0, settle, measure) / (0.5 / std::sqrt (2.0)));
+}
+} // namespace
+
+TEST (BlockProcessing, RampLengthFollowsTheSampleRate)
+{
+    const struct { double rate, usedRate; int samples; } cases[] = {
+        { 0.0, 48000.0, 960 }, { -5.0, 48000.0, 960 }, { std::nan (""), 48000.0, 960 },
+        { 44100.0, 44100.0, 882 }, { 48000.0, 48000.0, 960 }, { 96000.0, 96000.0, 1920 },
+    };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        p.prepareToPlay (c.rate, 512);
+        EXPECT_EQ (p.getCurrentSampleRate(), c.usedRate);
+        setParam (p, "distance", 0.9f);
+        juce::AudioBuffer<float> empty (2, 0);
+        process (p, empty);
+        EXPECT_EQ (rampLength (p.getDistanceSmoother()), c.samples) << c.rate;
+
+        // A second change to the same target does not restart the ramp.
+        auto b = constantBuffer (2, 100, 0.0f);
+        process (p, b);
+        setParam (p, "distance", 0.9f);
+        process (p, empty);
+        EXPECT_EQ (rampLength (p.getDistanceSmoother()), c.samples - 100);
+    }
+}
+
+TEST (BlockProcessing, SecondPrepareEndsARamp)
+{
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    setParam (p, "distance", 0.9f);
+    auto b = constantBuffer (2, 100, 0.0f);
+    process (p, b);
+    ASSERT_TRUE (p.getDistanceSmoother().isSmoothing());
+
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_FALSE (p.getDistanceSmoother().isSmoothing());
+    EXPECT_EQ (p.getDistanceSmoother().getCurrentValue(), 0.9f);
+}
+
+TEST (BlockProcessing, RedesignsEvery63SamplesAcrossBlocks)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, "distance", 0.5f); // inside the diagnostic window: every design prints a table
+    CerrCapture capture;
+
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (capture.tables(), 1);
+
+    auto first = constantBuffer (2, 200, 0.1f);
+    process (p, first);
+    EXPECT_EQ (capture.tables(), 5); // samples 0, 63, 126, 189
+    EXPECT_EQ (p.getCoeffUpdateCounter(), 11);
+
+    auto upTo51 = constantBuffer (2, 52, 0.1f);
+    process (p, upTo51);
+    EXPECT_EQ (capture.tables(), 5);
+    auto at52 = constantBuffer (2, 1, 0.1f);
+    process (p, at52);
+    EXPECT_EQ (capture.tables(), 6); // sample 52 of the second block
+    EXPECT_EQ (p.getCoeffUpdateCounter(), 1);
+}
+
+TEST (BlockProcessing, EmptyBlockPublishesSilenceAndKeepsTheCadence)
+{
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    auto b = constantBuffer (2, 10, 0.5f);
+    process (p, b);
+    ASSERT_GT (p.leftPeak.load(), 0.0f);
+
+    const int counter = p.getCoeffUpdateCounter();
+    setParam (p, "distance", 0.2f);
+    juce::AudioBuffer<float> empty (2, 0);
+    process (p, empty);
+    EXPECT_EQ (p.leftPeak.load(), 0.0f);
+    EXPECT_EQ (p.rightPeak.load(), 0.0f);
+    EXPECT_EQ (p.getCoeffUpdateCounter(), counter);
+    EXPECT_EQ (p.getDistanceSmoother().getTargetValue(), 0.2f);
+}
+
+TEST (BlockProcessing, MonoProcessesOneChannel)
+{
+    FarsoundAudioProcessor p;
+    ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+    p.prepareToPlay (48000.0, 512);
+    auto b = constantBuffer (1, 256, 0.25f);
+    process (p, b);
+    EXPECT_GT (p.leftPeak.load(), 0.2f);
+    EXPECT_EQ (p.rightPeak.load(), 0.0f);
+}
+
+TEST (BlockProcessing, DistanceLevelDrop)
+{
+    const struct { double metres; float distanceAtt; double dropDb; } cases[] = {
+        { 2.0, 1.0f, -18.0 },
+        { 4.0, 1.0f, -36.0 },
+        { 300.0, 0.0f, 0.0 },
+        { 0.9, 1.0f, 0.0 },
+        { 1.0, 1.0f, 0.0 },
+        { 8.0, 1.0f / std::sqrt (3.0f), -18.0 },
+        { 47.0, 1.0f, -99.98 },
+        { 47.1, 1.0f, -1000.0 }, // beyond -100 dB: exact silence
+        { 300.0, 1.0f, -1000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        setParam (p, "distance", distanceForMetres (c.metres));
+        setParam (p, "distanceAtt", c.distanceAtt);
+        setParam (p, "dryWet", 0.0f); // cascade transparent
+        p.prepareToPlay (48000.0, 512);
+        auto b = constantBuffer (2, 64, 0.5f);
+        process (p, b);
+
+        if (c.dropDb <= -100.0)
+            EXPECT_EQ (b.getSample (1, 63), 0.0f) << c.metres;
+        else
+            EXPECT_NEAR (b.getSample (1, 63), 0.5 * defaultGainFactor() * std::pow (10.0, c.dropDb / 20.0), 2e-6) << c.metres;
+    }
+}
+
+TEST (BlockProcessing, OutputGainWithoutClipping)
+{
+    const struct { float gain; float input, output; } cases[] = {
+        { 1.0f, 0.5f, 5.0f },
+        { 1.0f, 0.1f, 1.0f },
+        { 0.03f, 0.5f, 0.0f },
+        { 0.0f, 0.5f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        setParam (p, "gain", c.gain);
+        setParam (p, "dryWet", 0.0f);
+        p.prepareToPlay (48000.0, 512);
+        auto b = constantBuffer (2, 32, c.input);
+        process (p, b);
+        for (int i = 0; i < 32; ++i)
+            ASSERT_EQ (b.getSample (0, i), (float) (10.0 * (double) c.input * (c.gain == 1.0f ? 1.0 : 0.0))) << c.gain;
+        EXPECT_EQ (p.leftPeak.load(), c.output);
+        EXPECT_EQ (p.rightPeak.load(), c.output);
+    }
+}
+
+TEST (BlockProcessing, TransparentSettingsPassTheInputThrough)
+{
+    const struct { float distance, dryWet; } cases[] = { { 0.31071383f, 0.0f }, { 0.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        setParam (p, "distance", c.distance);
+        setParam (p, "dryWet", c.dryWet);
+        p.prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> b (2, 1000), original (2, 1000);
+        for (int i = 0; i < 1000; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                original.setSample (ch, i, (float) std::sin (0.37 * i + ch));
+        b.makeCopyOf (original);
+        process (p, b);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (b.getSample (1, i), (float) (defaultGainFactor() * (1.0 * (double) original.getSample (1, i)))) << i;
+    }
+}
+
+TEST (BlockProcessing, SteadyStateFollowsTheDesignedCascade)
+{
+    // The processed level of a sine equals the designed cascade's exact response, and that
+    // follows the target curve within the design's accuracy.
+    const struct { double hz, designTolerance; } cases[] = { { 100.0, 0.1 }, { 1000.0, 0.6 }, { 5000.0, 1.2 } };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        p.prepareToPlay (48000.0, 512);
+        const double measured = steadyStateGainDb (p, c.hz, 48000.0);
+        EXPECT_NEAR (measured, cascadeResponseDb (p, c.hz, 48000.0), 0.05) << c.hz;
+
+        bool saturated = false;
+        const double target = farsound::targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, 72.0, saturated);
+        EXPECT_NEAR (measured, -target, c.designTolerance) << c.hz;
+    }
+}
+
+TEST (BlockProcessing, BeforePrepareTheFirstSampleDesignsAt48kHz)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, "distance", 0.9f);
+    auto b = constantBuffer (2, 1, 0.0f);
+    process (p, b);
+    EXPECT_EQ (p.getDistanceSmoother().getCurrentValue(), 0.9f);
+    EXPECT_FALSE (p.getDistanceSmoother().isSmoothing());
+    EXPECT_EQ (p.getCoeffUpdateCounter(), 1);
+    EXPECT_NE (p.filterSections[0][0].b1, 0.0);
+}
+
+TEST (BlockProcessing, RedesignKeepsStatesAndRepeatsExactly)
+{
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    auto b = constantBuffer (2, 10, 0.3f);
+    process (p, b);
+
+    FilterSection before[2][32];
+    std::memcpy (before, p.filterSections, sizeof (before));
+    p.updateFilterCoefficients (0.31071383f, 0.625f, 0.7f, 1.0f);
+    EXPECT_EQ (std::memcmp (before, p.filterSections, sizeof (before)), 0);
+
+    // A different design changes coefficients only, never the states.
+    p.updateFilterCoefficients (0.0f, 0.625f, 0.7f, 1.0f);
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 32; ++k)
+        {
+            EXPECT_EQ (p.filterSections[c][k].s1, before[c][k].s1);
+            EXPECT_EQ (p.filterSections[c][k].s2, before[c][k].s2);
+            EXPECT_EQ (p.filterSections[c][k].b0, 1.0);
+        }
+}

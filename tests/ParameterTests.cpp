@@ -1,0 +1,101 @@
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String textOf (FarsoundAudioProcessor& p, const char* id, float value, int maxLength = 1024)
+{
+    return p.apvts.getParameter (id)->getText (value, maxLength);
+}
+} // namespace
+
+TEST (Parameters, HostSeesSixInOrderWithDefaults)
+{
+    FarsoundAudioProcessor p;
+    const struct { const char* id; const char* name; float defaultValue; const char* defaultText; } expected[] = {
+        { "distance", "Distance", 0.31071383f, "984.3 ft" },
+        { "temperature", "Temperature", 0.625f, "68.0 F" },
+        { "humidity", "Humidity", 0.7f, "70.0 %" },
+        { "distanceAtt", "Distance Att", 0.0f, "0.0 dB" },
+        { "dryWet", "Dry/Wet", 1.0f, "100.0 %" },
+        { "gain", "Gain", 0.56233484f, "0.0 dB" },
+    };
+
+    const auto& params = p.getParameters();
+    ASSERT_EQ (params.size(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* param = dynamic_cast<juce::AudioParameterFloat*> (params[i]);
+        ASSERT_NE (param, nullptr);
+        const auto& e = expected[i];
+        EXPECT_EQ (param->getParameterID(), e.id);
+        EXPECT_EQ (param->getName (100), e.name);
+        EXPECT_EQ (param->getVersionHint(), 1);
+        EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (param)->getDefaultValue(), e.defaultValue);
+        EXPECT_EQ (param->get(), e.defaultValue);
+        EXPECT_EQ (param->getCurrentValueAsText(), e.defaultText);
+        EXPECT_EQ (param->range.start, 0.0f);
+        EXPECT_EQ (param->range.end, 1.0f);
+        EXPECT_EQ (param->range.interval, 0.0f);
+        EXPECT_EQ (param->range.skew, 1.0f);
+        EXPECT_EQ (param->getLabel(), "");
+        EXPECT_TRUE (param->isAutomatable());
+        EXPECT_FALSE (param->isMetaParameter());
+        EXPECT_EQ (param->getCategory(), juce::AudioProcessorParameter::genericParameter);
+    }
+}
+
+TEST (Parameters, ValueTexts)
+{
+    FarsoundAudioProcessor p;
+    const struct { const char* id; float value; const char* text; } cases[] = {
+        { "distance", 1.0f, "105600.0 ft" },
+        { "distance", 0.5f, "6600.0 ft" },
+        { "distance", 0.0f, "0.0 ft" },
+        { "temperature", 0.0f, "-22.0 F" },
+        { "temperature", 0.5f, "50.0 F" },
+        { "temperature", 1.0f, "122.0 F" },
+        { "humidity", 0.455f, "45.5 %" },
+        { "distanceAtt", 1.0f, "18.0 dB" },
+        { "distanceAtt", 0.5f, "4.5 dB" },
+        { "dryWet", 0.0f, "0.0 %" },
+        { "gain", 0.0f, "-inf dB" },
+        { "gain", 1.0f, "20.0 dB" },
+        { "gain", 0.01f, "-140.0 dB" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (textOf (p, c.id, c.value), c.text) << c.id << " " << c.value;
+
+    // Texts are never shortened, whatever length the host asks for.
+    EXPECT_EQ (textOf (p, "distance", 1.0f, 3), "105600.0 ft");
+    EXPECT_EQ (textOf (p, "gain", 0.01f, 3), "-140.0 dB");
+}
+
+TEST (Parameters, NamedFormattersClampAndNeverShowMinusZero)
+{
+    const struct { juce::String (*format) (float); float value; const char* text; } cases[] = {
+        { FarsoundAudioProcessor::formatGainText, 0.0f, "-inf dB" },
+        { FarsoundAudioProcessor::formatGainText, -0.3f, "-inf dB" },
+        { FarsoundAudioProcessor::formatGainText, 1.7f, "20.0 dB" },
+        { FarsoundAudioProcessor::formatGainText, 0.56233484f, "0.0 dB" },
+        { FarsoundAudioProcessor::formatGainText, 0.5620f, "0.0 dB" },
+        { FarsoundAudioProcessor::formatGainText, 0.0316227766f, "-100.0 dB" },
+        { FarsoundAudioProcessor::formatHumidityText, 2.0f, "100.0 %" },
+        { FarsoundAudioProcessor::formatHumidityText, -1.0f, "0.0 %" },
+        { FarsoundAudioProcessor::formatDistanceAttText, -1.0f, "0.0 dB" },
+        { FarsoundAudioProcessor::formatDryWetText, 3.0f, "100.0 %" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.format (c.value), c.text) << c.value;
+}
+
+TEST (Parameters, ValuesAreClampedToTheRange)
+{
+    FarsoundAudioProcessor p;
+    auto* gain = p.apvts.getParameter ("gain");
+    gain->setValueNotifyingHost (1.5f);
+    EXPECT_EQ (p.apvts.getRawParameterValue ("gain")->load(), 1.0f);
+    gain->setValueNotifyingHost (-0.5f);
+    EXPECT_EQ (p.apvts.getRawParameterValue ("gain")->load(), 0.0f);
+}
