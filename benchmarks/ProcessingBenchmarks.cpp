@@ -1,0 +1,119 @@
+// Speed of the absorption model, the filter design and the block processing.
+// The processing benchmarks report "core_%": CPU time as a percentage of the audio time
+// processed (48 kHz stereo, 512-sample blocks), i.e. the share of one core needed for real time.
+
+#include "PluginProcessor.h"
+#include "dsp/AbsorptionModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// The grid's costliest design: 21 anchors and 20 sections.
+constexpr float worstDistance = 0.98f, worstTemperature = 1.0f, worstHumidity = 0.0f;
+
+void reportShareOfRealTime (benchmark::State& state)
+{
+    // Inverted iteration-invariant rate: CPU seconds per (audio seconds / 100).
+    state.counters["core_%"] = benchmark::Counter (blockSize / sampleRate / 100.0,
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void setParam (FarsoundAudioProcessor& p, const char* id, float value)
+{
+    p.apvts.getParameter (id)->setValueNotifyingHost (value);
+}
+
+juce::AudioBuffer<float> noiseBlock()
+{
+    juce::AudioBuffer<float> b (2, blockSize);
+    juce::Random r (42);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            b.setSample (c, i, r.nextFloat() * 0.5f - 0.25f);
+    return b;
+}
+} // namespace
+
+static void TargetAttenuation (benchmark::State& state)
+{
+    bool saturated = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (farsound::targetAttenuationDb (5000.0, 0.31071383f, 0.625f, 0.7f, 1.0f, 72.0, saturated));
+}
+BENCHMARK (TargetAttenuation);
+
+static void Design (benchmark::State& state, float distance, float temperature, float humidity)
+{
+    FarsoundAudioProcessor p;
+    // Alternate between two neighbouring distances so no design is skipped as a repeat.
+    const float distances[2] = { distance, std::nextafter (distance, 0.0f) };
+    int i = 0;
+    for (auto _ : state)
+    {
+        p.updateFilterCoefficients (distances[i], temperature, humidity, 1.0f);
+        i ^= 1;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE (Design, Defaults, 0.31071383f, 0.625f, 0.7f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (Design, WorstCase, worstDistance, worstTemperature, worstHumidity)->Unit (benchmark::kMicrosecond);
+
+static void ProcessSteady (benchmark::State& state)
+{
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportShareOfRealTime (state);
+}
+BENCHMARK (ProcessSteady)->Unit (benchmark::kMicrosecond);
+
+static void ProcessMoving (benchmark::State& state)
+{
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (sampleRate, blockSize);
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int block = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // A slow sweep of the four design inputs: every block sets new targets, so every
+        // redesign has new inputs.
+        const float phase = (float) (block++ % 2000) / 2000.0f;
+        setParam (p, "distance", 0.2f + 0.25f * phase); // stays below the diagnostic window
+        setParam (p, "temperature", 0.3f + 0.5f * phase);
+        setParam (p, "humidity", 0.9f - 0.6f * phase);
+        setParam (p, "dryWet", 1.0f - 0.3f * phase);
+        buffer.makeCopyOf (input, true);
+        state.ResumeTiming();
+
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportShareOfRealTime (state);
+}
+BENCHMARK (ProcessMoving)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
