@@ -1,11 +1,68 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "editor/FarsoundLookAndFeel.h"
 
-// Placeholder window until the plug-in's own editor exists: the framework's generic
-// parameter editor.
-class FarsoundAudioProcessorEditor : public juce::GenericAudioProcessorEditor
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The plug-in window: a header panel with figures, meters and the response graph, and three
+// columns of knobs (distance; environment with the location presets; level).
+class FarsoundAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    explicit FarsoundAudioProcessorEditor (FarsoundAudioProcessor& p) : juce::GenericAudioProcessorEditor (p) {}
+    static constexpr int editorWidth = 980;
+    static constexpr int editorHeight = 640;
+    static constexpr int tickMilliseconds = 33;
+    static constexpr float peakDecayPerTick = 0.82f;
+
+    explicit FarsoundAudioProcessorEditor (FarsoundAudioProcessor&);
+    ~FarsoundAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Views for tests and tools. Sliders and value labels in parameter order: distance,
+    // temperature, humidity, distanceAtt, dryWet, gain.
+    float getDisplayPeakLeft() const noexcept { return displayPeakLeft; }
+    float getDisplayPeakRight() const noexcept { return displayPeakRight; }
+    bool isShowingMetricUnits() const noexcept { return useMetricUnits; }
+    juce::Slider& getSlider (int index) { return *std::array<juce::Slider*, 6> { &distanceSlider, &temperatureSlider, &humiditySlider, &distanceAttSlider, &dryWetSlider, &gainSlider }[(size_t) index]; }
+    juce::Label& getValueLabel (int index) { return *std::array<juce::Label*, 6> { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel, &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel }[(size_t) index]; }
+    juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
+    juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
+
+private:
+    void updateValueLabels();
+    void configureValueLabel (juce::Label&);
+    void configureUnitToggle();
+    void configureLocationComboBox();
+    void applyLocationPreset (int presetId);
+    void drawHeader (juce::Graphics&, juce::Rectangle<int> area);
+
+    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    FarsoundAudioProcessor& processorRef;
+    FarsoundLookAndFeel customLookAndFeel;
+
+    juce::Slider distanceSlider, temperatureSlider, humiditySlider, distanceAttSlider, dryWetSlider, gainSlider;
+    juce::Label distanceValueLabel, temperatureValueLabel, humidityValueLabel, distanceAttValueLabel,
+        dryWetValueLabel, gainValueLabel;
+    juce::ComboBox locationComboBox;
+    juce::TextButton unitToggle;
+
+    std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment,
+        distanceAttAttachment, dryWetAttachment, gainAttachment;
+
+    bool useMetricUnits = false;
+    bool ignoreLocationChange = false;
+    float displayPeakLeft = 0.0f;
+    float displayPeakRight = 0.0f;
+
+    // The preset whose values were last written. The chooser announces a choice
+    // asynchronously; a tick that sees a selection not yet applied applies it itself instead
+    // of discarding it.
+    int appliedLocationId = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FarsoundAudioProcessorEditor)
 };

@@ -1,0 +1,203 @@
+#include "PluginEditor.h"
+
+#include "ParameterIds.h"
+#include "editor/Fonts.h"
+#include "editor/LayoutFrame.h"
+#include "editor/Palette.h"
+#include "editor/Units.h"
+
+using namespace farsound::palette;
+
+FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcessor& p)
+    : AudioProcessorEditor (&p), processorRef (p)
+{
+    setLookAndFeel (&customLookAndFeel);
+    setSize (editorWidth, editorHeight);
+    setResizable (false, false);
+
+    const float startAngle = juce::MathConstants<float>::pi * 1.18f;
+    const float endAngle = juce::MathConstants<float>::pi * 2.82f;
+    const std::pair<juce::Slider*, const char*> sliders[] = {
+        { &distanceSlider, "magenta" }, { &temperatureSlider, "cyan" }, { &humiditySlider, "cyan" },
+        { &distanceAttSlider, "coral" }, { &dryWetSlider, "coral" }, { &gainSlider, "coral" },
+    };
+    for (auto [slider, role] : sliders)
+    {
+        slider->setComponentID (role);
+        slider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider->setRotaryParameters (startAngle, endAngle, true);
+    }
+    for (const auto& entry : sliders)
+        addAndMakeVisible (*entry.first);
+
+    auto& state = processorRef.apvts;
+    distanceAttachment = std::make_unique<Attachment> (state, farsound::ids::distance, distanceSlider);
+    temperatureAttachment = std::make_unique<Attachment> (state, farsound::ids::temperature, temperatureSlider);
+    humidityAttachment = std::make_unique<Attachment> (state, farsound::ids::humidity, humiditySlider);
+    distanceAttAttachment = std::make_unique<Attachment> (state, farsound::ids::distanceAtt, distanceAttSlider);
+    dryWetAttachment = std::make_unique<Attachment> (state, farsound::ids::dryWet, dryWetSlider);
+    gainAttachment = std::make_unique<Attachment> (state, farsound::ids::gain, gainSlider);
+
+    for (auto* label : { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel,
+                         &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel })
+    {
+        configureValueLabel (*label);
+        addAndMakeVisible (*label);
+    }
+
+    configureLocationComboBox();
+    addAndMakeVisible (locationComboBox);
+    configureUnitToggle();
+    addAndMakeVisible (unitToggle);
+
+    updateValueLabels();
+    startTimer (tickMilliseconds);
+}
+
+FarsoundAudioProcessorEditor::~FarsoundAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void FarsoundAudioProcessorEditor::resized()
+{
+    const auto f = farsound::LayoutFrame::forSize (getWidth(), getHeight());
+    const int T = f.headerHeight, C1 = f.distanceWidth, C12 = f.distanceWidth + f.environmentWidth;
+
+    distanceSlider.setBounds (128, T + 66, 204, 204);
+    distanceValueLabel.setBounds (116, T + 282, 228, 24);
+    unitToggle.setBounds (328, T + 38, 72, 24);
+    locationComboBox.setBounds (C1 + 88, T + 72, 190, 28);
+    temperatureSlider.setBounds (C1 + 88, T + 138, 84, 84);
+    temperatureValueLabel.setBounds (C1 + 182, T + 168, 88, 24);
+    humiditySlider.setBounds (C1 + 88, T + 232, 84, 84);
+    humidityValueLabel.setBounds (C1 + 182, T + 262, 88, 24);
+    distanceAttSlider.setBounds (C12 + 70, T + 50, 74, 74);
+    dryWetSlider.setBounds (C12 + 70, T + 150, 74, 74);
+    gainSlider.setBounds (C12 + 70, T + 242, 74, 74);
+    distanceAttValueLabel.setBounds (C12 + 150, T + 82, 88, 24);
+    dryWetValueLabel.setBounds (C12 + 150, T + 182, 88, 24);
+    gainValueLabel.setBounds (C12 + 150, T + 274, 88, 24);
+}
+
+void FarsoundAudioProcessorEditor::timerCallback()
+{
+    const float left = processorRef.leftPeak.load (std::memory_order_relaxed);
+    const float right = processorRef.rightPeak.load (std::memory_order_relaxed);
+    const float decayedLeft = displayPeakLeft * peakDecayPerTick;
+    const float decayedRight = displayPeakRight * peakDecayPerTick;
+    displayPeakLeft = decayedLeft > left ? decayedLeft : left;
+    displayPeakRight = decayedRight > right ? decayedRight : right;
+
+    updateValueLabels();
+    repaint();
+}
+
+//==============================================================================
+void FarsoundAudioProcessorEditor::configureValueLabel (juce::Label& label)
+{
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, paper);
+    label.setColour (juce::Label::backgroundColourId, softInk.withAlpha (0.7f));
+    label.setColour (juce::Label::outlineColourId, juce::Colours::white.withAlpha (0.35f));
+    label.setFont (farsound::editorFont (13.0f, true));
+}
+
+void FarsoundAudioProcessorEditor::configureUnitToggle()
+{
+    unitToggle.setButtonText ("ft / F");
+    unitToggle.setColour (juce::TextButton::buttonColourId, juce::Colours::white.withAlpha (0.72f));
+    unitToggle.setColour (juce::TextButton::buttonOnColourId, cyan.withAlpha (0.18f));
+    unitToggle.setColour (juce::TextButton::textColourOffId, ink);
+    unitToggle.setColour (juce::TextButton::textColourOnId, ink);
+    unitToggle.onClick = [this] {
+        useMetricUnits = ! useMetricUnits;
+        unitToggle.setButtonText (useMetricUnits ? "m / C" : "ft / F");
+        updateValueLabels();
+        repaint();
+    };
+}
+
+void FarsoundAudioProcessorEditor::configureLocationComboBox()
+{
+    locationComboBox.setTextWhenNothingSelected ("(Custom)");
+    locationComboBox.setTextWhenNoChoicesAvailable ("(No locations)");
+    locationComboBox.setJustificationType (juce::Justification::centredLeft);
+    locationComboBox.setScrollWheelEnabled (true);
+
+    locationComboBox.setColour (juce::ComboBox::backgroundColourId, juce::Colours::white.withAlpha (0.76f));
+    locationComboBox.setColour (juce::ComboBox::textColourId, ink);
+    locationComboBox.setColour (juce::ComboBox::outlineColourId, ink.withAlpha (0.25f));
+    locationComboBox.setColour (juce::ComboBox::arrowColourId, cyan);
+
+    customLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, menuBackground);
+    customLookAndFeel.setColour (juce::PopupMenu::textColourId, menuText);
+    customLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, menuHighlight);
+    customLookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+
+    int id = 1;
+    for (const auto& preset : farsound::locationPresets)
+        locationComboBox.addItem (preset.name, id++);
+
+    locationComboBox.onChange = [this] {
+        if (ignoreLocationChange)
+            return;
+        const int selected = locationComboBox.getSelectedId();
+        // A tick may already have applied this choice before its notification arrived.
+        if (selected != appliedLocationId)
+            applyLocationPreset (selected);
+    };
+}
+
+void FarsoundAudioProcessorEditor::applyLocationPreset (int presetId)
+{
+    if (presetId < 1 || presetId > (int) farsound::locationPresets.size())
+        return;
+
+    const auto& preset = farsound::locationPresets[(size_t) presetId - 1];
+    auto write = [this] (const char* id, float value) {
+        if (auto* param = processorRef.apvts.getParameter (id))
+        {
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (value);
+            param->endChangeGesture();
+        }
+    };
+    write (farsound::ids::temperature, farsound::presetTemperatureValue (preset));
+    write (farsound::ids::humidity, farsound::presetHumidityValue (preset));
+    appliedLocationId = presetId;
+}
+
+void FarsoundAudioProcessorEditor::updateValueLabels()
+{
+    const int selected = locationComboBox.getSelectedId();
+    if (selected >= 1 && selected <= (int) farsound::locationPresets.size())
+    {
+        // A choice whose change notification is still on its way is applied now.
+        if (selected != appliedLocationId)
+            applyLocationPreset (selected);
+
+        const auto& preset = farsound::locationPresets[(size_t) selected - 1];
+        const auto t = (float) temperatureSlider.getValue();
+        const auto h = (float) humiditySlider.getValue();
+        if (! (std::abs (t - farsound::presetTemperatureValue (preset)) < farsound::presetTolerance
+               && std::abs (h - farsound::presetHumidityValue (preset)) < farsound::presetTolerance))
+        {
+            const bool previous = ignoreLocationChange;
+            ignoreLocationChange = true;
+            locationComboBox.setSelectedId (0, juce::dontSendNotification);
+            ignoreLocationChange = previous;
+            appliedLocationId = 0;
+        }
+    }
+
+    using P = FarsoundAudioProcessor;
+    distanceValueLabel.setText (farsound::formatDistanceTextForUnits ((float) distanceSlider.getValue(), useMetricUnits), juce::dontSendNotification);
+    temperatureValueLabel.setText (formatTemperatureTextForUnits ((float) temperatureSlider.getValue(), useMetricUnits), juce::dontSendNotification);
+    humidityValueLabel.setText (P::formatHumidityText ((float) humiditySlider.getValue()), juce::dontSendNotification);
+    distanceAttValueLabel.setText (P::formatDistanceAttText ((float) distanceAttSlider.getValue()), juce::dontSendNotification);
+    dryWetValueLabel.setText (P::formatDryWetText ((float) dryWetSlider.getValue()), juce::dontSendNotification);
+    gainValueLabel.setText (P::formatGainText ((float) gainSlider.getValue()), juce::dontSendNotification);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace farsound
+{
+// The editor's frame: an 18 px margin, a header band of at most 304 px, and three columns
+// under it of at most 420 px, at most 284 px and the rest.
+struct LayoutFrame
+{
+    int contentWidth, contentHeight, headerHeight;
+    int distanceWidth, environmentWidth, gainWidth;
+
+    static LayoutFrame forSize (int width, int height)
+    {
+        LayoutFrame f {};
+        f.contentWidth = juce::jmax (width - 36, 0);
+        f.contentHeight = juce::jmax (height - 36, 0);
+        f.headerHeight = juce::jmin (f.contentHeight, 304);
+        f.distanceWidth = juce::jmin (f.contentWidth, 420);
+        f.environmentWidth = juce::jmin (f.contentWidth - f.distanceWidth, 284);
+        f.gainWidth = f.contentWidth - f.distanceWidth - f.environmentWidth;
+        return f;
+    }
+
+    int columnTop() const { return 18 + headerHeight; }
+    int columnHeight() const { return contentHeight - headerHeight; }
+    juce::Rectangle<int> header() const { return { 18, 18, contentWidth, headerHeight }; }
+    juce::Rectangle<int> distanceColumn() const { return { 18, columnTop(), distanceWidth, columnHeight() }; }
+    juce::Rectangle<int> environmentColumn() const { return { 18 + distanceWidth, columnTop(), environmentWidth, columnHeight() }; }
+    juce::Rectangle<int> gainColumn() const { return { 18 + distanceWidth + environmentWidth, columnTop(), gainWidth, columnHeight() }; }
+};
+} // namespace farsound
