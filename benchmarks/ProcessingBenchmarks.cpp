@@ -108,12 +108,3 @@ static void ProcessMoving (benchmark::State& state)
     reportShareOfRealTime (state);
 }
 BENCHMARK (ProcessMoving)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

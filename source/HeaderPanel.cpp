@@ -4,6 +4,7 @@
 #include "PluginEditor.h"
 
 #include "editor/Fonts.h"
+#include "editor/HeaderFigures.h"
 #include "editor/Palette.h"
 #include "editor/ResponseGraph.h"
 #include "editor/Units.h"
@@ -43,10 +44,6 @@ void drawTextIn (juce::Graphics& g, const juce::String& text, float x, float y, 
     g.drawText (text, juce::Rectangle<float> (x, y, w, h), justification, true);
 }
 
-juce::String roundedFigure (float value)
-{
-    return juce::String ((long long) std::llround (value));
-}
 } // namespace
 
 void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
@@ -60,10 +57,7 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     const float vd = value (distanceSlider), vt = value (temperatureSlider), vh = value (humiditySlider);
     const float va = value (distanceAttSlider), vw = value (dryWetSlider), vg = value (gainSlider);
 
-    const float feet = farsound::distanceFeet (vd);
-    const float metres = feet * 0.3048f;
-    const float gainDb = vg > 0.0f ? 20.0f + 80.0f * std::log10 (vg) : -std::numeric_limits<float>::infinity();
-    const float dropDb = (va * (va * 18.0f)) * std::log2 (juce::jmax (metres, 1.0f));
+    const auto figures = farsound::headerFigures (vd, va, vg, useMetricUnits);
 
     // Panel and meters.
     g.setColour (graphBg);
@@ -102,41 +96,18 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     drawTextIn (g, "mistreach model", fx + 94.0f, fy + 68.0f, 220.0f, 18.0f, juce::Justification::left);
 
     // Distance figure and its unit.
-    juce::String figure, unit;
-    if (useMetricUnits)
-    {
-        const bool km = metres >= 1000.0f;
-        figure = km ? juce::String ((double) (metres / 1000.0f), 1) : roundedFigure (metres);
-        unit = km ? "km" : "meters";
-    }
-    else
-    {
-        const bool miles = feet >= 5280.0f;
-        figure = miles ? juce::String ((double) (feet / 5280.0f), 1) : roundedFigure (feet);
-        unit = miles ? "miles" : "feet";
-    }
     g.setColour (paper);
     g.setFont (farsound::editorFont (42.0f, false));
-    drawTextIn (g, figure, fx + 408.0f, fy + 28.0f, 130.0f, 48.0f, juce::Justification::right);
+    drawTextIn (g, figures.distanceFigure, fx + 408.0f, fy + 28.0f, 130.0f, 48.0f, juce::Justification::right);
     g.setColour (paper.withAlpha (0.58f));
     g.setFont (farsound::editorFont (12.0f, true));
     drawTextIn (g, "Distance", fx + 546.0f, fy + 36.0f, 78.0f, 18.0f, juce::Justification::left);
-    drawTextIn (g, unit, fx + 546.0f, fy + 54.0f, 78.0f, 18.0f, juce::Justification::left);
+    drawTextIn (g, figures.distanceUnit, fx + 546.0f, fy + 54.0f, 78.0f, 18.0f, juce::Justification::left);
 
     // Output level: gain less the distance drop.
-    juce::String output;
-    if (! std::isfinite (gainDb))
-        output = "-inf dB";
-    else
-    {
-        float level = gainDb - dropDb;
-        if (std::abs (level) < 0.05f)
-            level = 0.0f;
-        output = juce::String ((double) level, 1) + " dB";
-    }
     g.setColour (paper);
     g.setFont (farsound::editorFont (40.0f, false));
-    drawTextIn (g, output.upToFirstOccurrenceOf (" ", false, false), fx + 650.0f, fy + 30.0f, 92.0f, 42.0f,
+    drawTextIn (g, figures.outputFigure, fx + 650.0f, fy + 30.0f, 92.0f, 42.0f,
                 juce::Justification::right);
     g.setColour (paper.withAlpha (0.58f));
     g.setFont (farsound::editorFont (12.0f, true));
@@ -162,5 +133,5 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
         drawTextIn (g, readouts[k].second, R - 112.0f, fy + 184.0f + 22.0f * (float) k, 96.0f, 14.0f, juce::Justification::left);
     }
 
-    farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, dropDb });
+    farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, figures.distanceDropDb });
 }

@@ -1,0 +1,284 @@
+#include "EditorTestSupport.h"
+#include "ProcessorFixture.h"
+#include "editor/HeaderFigures.h"
+#include "editor/Units.h"
+
+#include <thread>
+
+using namespace testing_support;
+
+namespace
+{
+enum Index { distance, temperature, humidity, distanceAtt, dryWet, gain };
+
+// Records the host-facing events of parameter gestures, as a host would see them.
+struct GestureLog : juce::AudioProcessorListener
+{
+    std::vector<std::string> events;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float value) override
+    {
+        events.push_back ("set " + p->getParameters()[index]->getName (64).toStdString() + " " + juce::String (value, 6).toStdString());
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
+    {
+        events.push_back ("begin " + p->getParameters()[index]->getName (64).toStdString());
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* p, int index) override
+    {
+        events.push_back ("end " + p->getParameters()[index]->getName (64).toStdString());
+    }
+};
+
+float paramValue (FarsoundAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
+
+void choose (FarsoundAudioProcessorEditor& editor, const char* presetName)
+{
+    auto& chooser = editor.getLocationChooser();
+    for (int i = 0; i < chooser.getNumItems(); ++i)
+        if (chooser.getItemText (i) == presetName)
+            return chooser.setSelectedId (chooser.getItemId (i), juce::sendNotificationSync);
+    FAIL() << "no preset " << presetName;
+}
+
+void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+} // namespace
+
+TEST (EditorUnits, DistanceAndTemperatureReadouts)
+{
+    const struct { float value; const char* imperial; const char* metric; } distances[] = {
+        { 0.0f, "0.0 ft", "0.0 m" }, { 0.25f, "412.5 ft", "125.7 m" }, { 0.31071383f, "984.3 ft", "300.0 m" },
+        { 1.0f, "20.0 mi", "32.2 km" },
+        { std::nextafter ((float) std::pow (5280.0 / 105600.0, 0.25), 1.0f), "1.0 mi", "1.6 km" },
+    };
+    for (const auto& d : distances)
+    {
+        EXPECT_EQ (farsound::formatDistanceTextForUnits (d.value, false), d.imperial) << d.value;
+        EXPECT_EQ (farsound::formatDistanceTextForUnits (d.value, true), d.metric) << d.value;
+    }
+    // Just below a mile and a kilometre the texts stay in feet and metres.
+    EXPECT_EQ (farsound::formatDistanceTextForUnits ((float) std::pow (5280.0 / 105600.0, 0.25), false), "5280.0 ft");
+    EXPECT_EQ (farsound::formatDistanceTextForUnits (0.4198f, true), "999.7 m");
+
+    const struct { float value; const char* imperial; const char* metric; } temperatures[] = {
+        { 0.0f, "-22.0 F", "-30.0 C" }, { 0.5f, "50.0 F", "10.0 C" }, { 0.625f, "68.0 F", "20.0 C" },
+        { 1.0f, "122.0 F", "50.0 C" }, { 0.340278f, "27.0 F", "-2.8 C" },
+    };
+    for (const auto& t : temperatures)
+    {
+        EXPECT_EQ (formatTemperatureTextForUnits (t.value, false), t.imperial) << t.value;
+        EXPECT_EQ (formatTemperatureTextForUnits (t.value, true), t.metric) << t.value;
+    }
+}
+
+TEST (EditorUnits, PresetTableWritesItsValues)
+{
+    ASSERT_EQ (farsound::locationPresets.size(), 16u);
+    const struct { int index; float temperature, humidity; } cases[] = {
+        { 0, 0.722222f, 0.70f }, { 3, 0.013889f, 0.01f }, { 10, 0.340278f, 0.83f }, { 15, 0.486111f, 0.52f },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (farsound::presetTemperatureValue (farsound::locationPresets[(size_t) c.index]), c.temperature, 1e-6);
+        EXPECT_NEAR (farsound::presetHumidityValue (farsound::locationPresets[(size_t) c.index]), c.humidity, 1e-6);
+    }
+}
+
+TEST (EditorUnits, HeaderFigures)
+{
+    const float oneKm = (float) std::pow (1000.0 / 0.3048 / 105600.0, 0.25);
+    const float mile = (float) std::pow (5280.0 / 105600.0, 0.25);
+    const float almostOneKm = (float) std::pow (999.6 / 0.3048 / 105600.0, 0.25);
+    const struct { float distance, distanceAtt, gain; bool metric; const char *figure, *unit, *output; } cases[] = {
+        { 0.0f, 1.0f, 0.56233484f, false, "0", "feet", "0.0" },
+        { 0.0f, 1.0f, 1.0f, true, "0", "meters", "20.0" },
+        { 0.31071383f, 0.0f, 0.56233484f, false, "984", "feet", "0.0" },
+        { 0.31071383f, 0.0f, 0.56233484f, true, "300", "meters", "0.0" },
+        { almostOneKm, 0.0f, 0.56233484f, true, "1000", "meters", "0.0" },
+        { std::nextafter (oneKm, 1.0f), 0.0f, 0.56233484f, true, "1.0", "km", "0.0" },
+        { std::nextafter (mile, 1.0f), 0.0f, 0.56233484f, false, "1.0", "miles", "0.0" },
+        { 1.0f, 0.0f, 0.56233484f, true, "32.2", "km", "0.0" },
+        { 1.0f, 0.0f, 0.56233484f, false, "20.0", "miles", "0.0" },
+        { 0.31071383f, 0.0f, 0.0f, false, "984", "feet", "-inf" },
+        { 0.31071383f, 1.0f, 0.56233484f, true, "300", "meters", "-148.1" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto f = farsound::headerFigures (c.distance, c.distanceAtt, c.gain, c.metric);
+        EXPECT_EQ (f.distanceFigure, c.figure) << c.distance;
+        EXPECT_EQ (f.distanceUnit, c.unit) << c.distance;
+        EXPECT_EQ (f.outputFigure, c.output) << c.distance << " " << c.distanceAtt << " " << c.gain;
+    }
+}
+
+TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
+{
+    FarsoundAudioProcessor p;
+    FarsoundAudioProcessorEditor editor (p);
+    auto text = [&] (int i) { return editor.getValueLabel (i).getText(); };
+
+    EXPECT_EQ (editor.getUnitToggle().getButtonText(), "ft / F");
+    EXPECT_EQ (editor.getLocationChooser().getText(), "");
+    EXPECT_EQ (editor.getLocationChooser().getTextWhenNothingSelected(), "(Custom)");
+    const char* imperial[] = { "984.3 ft", "68.0 F", "70.0 %", "0.0 dB", "100.0 %", "0.0 dB" };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (text (i), imperial[i]);
+
+    editor.getUnitToggle().triggerClick();
+    runMessageLoop (50);
+    EXPECT_TRUE (editor.isShowingMetricUnits());
+    EXPECT_EQ (editor.getUnitToggle().getButtonText(), "m / C");
+    EXPECT_EQ (text (distance), "300.0 m");
+    EXPECT_EQ (text (temperature), "20.0 C");
+
+    editor.getUnitToggle().triggerClick();
+    runMessageLoop (50);
+    EXPECT_EQ (editor.getUnitToggle().getButtonText(), "ft / F");
+    EXPECT_EQ (text (distance), "984.3 ft");
+
+    // Readouts follow the parameters on the next tick.
+    setParam (p, "gain", 0.0f);
+    setParam (p, "distanceAtt", 0.5f);
+    editor.timerCallback();
+    EXPECT_EQ (text (gain), "-inf dB");
+    EXPECT_EQ (text (distanceAtt), "4.5 dB");
+}
+
+TEST (EditorBehaviour, ChoosingAPresetWritesTwoGestures)
+{
+    FarsoundAudioProcessor p;
+    GestureLog log;
+    p.addListener (&log);
+    {
+        FarsoundAudioProcessorEditor editor (p);
+        choose (editor, "Moscow (Winter)");
+
+        const std::vector<std::string> expected { "begin Temperature", "set Temperature 0.340278", "end Temperature",
+                                                  "begin Humidity", "set Humidity 0.830000", "end Humidity" };
+        EXPECT_EQ (log.events, expected);
+        editor.timerCallback();
+        EXPECT_EQ (editor.getLocationChooser().getText(), "Moscow (Winter)");
+        EXPECT_EQ (editor.getValueLabel (temperature).getText(), "27.0 F");
+    }
+    p.removeListener (&log);
+}
+
+TEST (EditorBehaviour, PresetToleranceClearsTheChooser)
+{
+    const struct { float temperatureOffset; bool stays; } cases[] = { { 0.001f, true }, { -0.001f, true }, { 0.002f, false } };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        FarsoundAudioProcessorEditor editor (p);
+        choose (editor, "Moscow (Winter)");
+        setParam (p, "temperature", paramValue (p, "temperature") + c.temperatureOffset);
+        editor.timerCallback();
+        EXPECT_EQ (editor.getLocationChooser().getSelectedId(), c.stays ? 11 : 0) << c.temperatureOffset;
+    }
+
+    // Matching values never select a preset by themselves.
+    FarsoundAudioProcessor p;
+    FarsoundAudioProcessorEditor editor (p);
+    choose (editor, "Beijing (Spring)");
+    setParam (p, "humidity", 0.70f); // now the values of "Los Angeles (Spring)"
+    editor.timerCallback();
+    EXPECT_EQ (editor.getLocationChooser().getSelectedId(), 0);
+    EXPECT_EQ (editor.getLocationChooser().getText(), "");
+    editor.timerCallback();
+    EXPECT_EQ (editor.getLocationChooser().getSelectedId(), 0);
+}
+
+TEST (EditorBehaviour, AChoiceIsAppliedEvenWhenATickComesFirst)
+{
+    FarsoundAudioProcessor p;
+    GestureLog log;
+    p.addListener (&log);
+    {
+        FarsoundAudioProcessorEditor editor (p);
+        // As the pop-up menu does: the selection changes now, its notification comes later.
+        editor.getLocationChooser().setSelectedId (11, juce::sendNotificationAsync);
+        editor.timerCallback();
+        runMessageLoop (50);
+
+        EXPECT_EQ (editor.getLocationChooser().getSelectedId(), 11);
+        EXPECT_NEAR (paramValue (p, "temperature"), 0.340278f, 1e-6);
+        EXPECT_NEAR (paramValue (p, "humidity"), 0.83f, 1e-6);
+        EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "begin Temperature"), 1);
+        EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "begin Humidity"), 1);
+
+        // Choosing it again after it was cleared applies it again.
+        setParam (p, "temperature", 0.9f);
+        editor.timerCallback();
+        ASSERT_EQ (editor.getLocationChooser().getSelectedId(), 0);
+        editor.getLocationChooser().setSelectedId (11, juce::sendNotificationAsync);
+        runMessageLoop (50);
+        EXPECT_NEAR (paramValue (p, "temperature"), 0.340278f, 1e-6);
+    }
+    p.removeListener (&log);
+}
+
+TEST (EditorBehaviour, PeakDisplayDecaysEachTick)
+{
+    FarsoundAudioProcessor p;
+    FarsoundAudioProcessorEditor editor (p);
+    p.leftPeak = 1.0f;
+    p.rightPeak = 0.5f;
+    editor.timerCallback();
+    EXPECT_EQ (editor.getDisplayPeakLeft(), 1.0f);
+    EXPECT_EQ (editor.getDisplayPeakRight(), 0.5f);
+
+    p.leftPeak = 0.0f;
+    p.rightPeak = 0.0f;
+    editor.timerCallback();
+    EXPECT_FLOAT_EQ (editor.getDisplayPeakLeft(), 0.82f);
+    for (int tick = 2; tick <= 10; ++tick)
+        editor.timerCallback();
+    EXPECT_NEAR (editor.getDisplayPeakLeft(), 0.137, 0.001);
+    for (int tick = 11; tick <= 35; ++tick)
+        editor.timerCallback();
+    EXPECT_LT (editor.getDisplayPeakLeft(), 0.001f);
+
+    p.leftPeak = std::numeric_limits<float>::quiet_NaN();
+    editor.timerCallback();
+    EXPECT_TRUE (std::isnan (editor.getDisplayPeakLeft()));
+    p.leftPeak = 0.25f;
+    editor.timerCallback();
+    EXPECT_EQ (editor.getDisplayPeakLeft(), 0.25f);
+}
+
+TEST (EditorBehaviour, OpeningAndClosingWhileAudioRuns)
+{
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> b (2, 256);
+        juce::MidiBuffer midi;
+        int n = 0;
+        while (running)
+        {
+            for (int i = 0; i < 256; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    b.setSample (ch, i, std::sin (0.05f * (float) (n * 256 + i)));
+            p.processBlock (b, midi);
+            ++n;
+        }
+    });
+
+    for (int round = 0; round < 40; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        auto& e = dynamic_cast<FarsoundAudioProcessorEditor&> (*editor);
+        EXPECT_EQ (e.getDisplayPeakLeft(), 0.0f);
+        e.timerCallback();
+        e.getSlider (distance).setValue (0.1 + 0.02 * round);
+        e.getLocationChooser().setSelectedId (1 + round % 16, juce::sendNotificationSync);
+        snapshot (e);
+        runMessageLoop (5);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_TRUE (std::isfinite (p.leftPeak.load()));
+}

@@ -1,0 +1,128 @@
+#include "EditorTestSupport.h"
+#include "ProcessorFixture.h"
+#include "editor/Palette.h"
+
+using namespace testing_support;
+using namespace farsound::palette;
+
+namespace
+{
+// Rows of the response curve in one pixel column of the graph.
+std::vector<int> curveRows (const juce::Image& image, int x)
+{
+    std::vector<int> rows;
+    for (int y = 120; y <= 300; ++y)
+        if (isCurveCyan (image.getPixelAt (x, y)))
+            rows.push_back (y);
+    return rows;
+}
+
+int graphX (float hz) { return juce::roundToInt (44.0f + 782.0f * std::log (hz / 20.0f) / 6.9077554f); }
+} // namespace
+
+TEST (EditorPixels, SurfacesHaveTheirColours)
+{
+    FarsoundAudioProcessor p;
+    FarsoundAudioProcessorEditor editor (p);
+    ASSERT_EQ (editor.getWidth(), 980);
+    ASSERT_EQ (editor.getHeight(), 640);
+    const auto image = snapshot (editor);
+
+    const struct { int x, y; juce::Colour expected; const char* what; } points[] = {
+        { 5, 5, paper, "window paper" },
+        { 975, 635, paper, "window paper, bottom right" },
+        { 30, 330, over (paper, paperDeep.withAlpha (0.72f)), "distance column" },
+        { 445, 610, over (paper, paperDeep.withAlpha (0.72f)), "environment column" },
+        { 950, 330, over (paper, paperDeep.withAlpha (0.72f)), "gain column" },
+        { 30, 200, graphBg, "header panel" },
+        { 290, 150, graphBackground, "graph background" },
+        { 870, 40, graphBg, "header above the meter box" },
+    };
+    for (const auto& pt : points)
+        EXPECT_TRUE (colourNear (image.getPixelAt (pt.x, pt.y), pt.expected)) << pt.what;
+}
+
+TEST (EditorPixels, MeterSegmentsFollowTheDisplayLevel)
+{
+    // Segment i of the left meter is the 21 x 3 rectangle at (866, 165 - 6i).
+    auto segment = [] (const juce::Image& image, int i, bool right = false) {
+        return image.getPixelAt (right ? 905 : 876, 166 - 6 * i);
+    };
+    const auto unlit = over (meterBox, paper.withAlpha (0.08f));
+    auto lit = [] (int i) { return over (meterBox, cyan.withAlpha ((float) i * 0.55f / 18.0f + 0.34f)); };
+
+    const struct { float level; int litSegments; } cases[] = { { 0.0f, 0 }, { 0.5f, 15 }, { 1.0f, 18 } };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        p.leftPeak = c.level;
+        p.rightPeak = c.level;
+        FarsoundAudioProcessorEditor editor (p);
+        editor.timerCallback();
+        const auto image = snapshot (editor);
+        for (int i = 0; i < 18; ++i)
+            for (bool right : { false, true })
+                EXPECT_TRUE (colourNear (segment (image, i, right), i < c.litSegments ? lit (i) : unlit, 3))
+                    << "level " << c.level << " segment " << i << (right ? " right" : " left");
+    }
+}
+
+TEST (EditorPixels, MonoLeavesTheRightMeterDark)
+{
+    FarsoundAudioProcessor p;
+    ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+    p.prepareToPlay (48000.0, 256);
+    auto block = constantBuffer (1, 256, 0.9f);
+    process (p, block);
+
+    FarsoundAudioProcessorEditor editor (p);
+    editor.timerCallback();
+    const auto image = snapshot (editor);
+    EXPECT_GT (editor.getDisplayPeakLeft(), 0.5f);
+    EXPECT_EQ (editor.getDisplayPeakRight(), 0.0f);
+    EXPECT_TRUE (colourNear (image.getPixelAt (876, 166), over (meterBox, cyan.withAlpha (0.34f)), 3));
+    for (int i = 0; i < 18; ++i)
+        EXPECT_TRUE (colourNear (image.getPixelAt (905, 166 - 6 * i), over (meterBox, paper.withAlpha (0.08f)), 3)) << i;
+}
+
+TEST (EditorPixels, ResponseCurveAtTheDefaults)
+{
+    FarsoundAudioProcessor p;
+    FarsoundAudioProcessorEditor editor (p);
+    const auto image = snapshot (editor);
+
+    // Near the 0 dB line (y = 126) at 20 Hz.
+    const auto atLeft = curveRows (image, 45);
+    ASSERT_FALSE (atLeft.empty());
+    EXPECT_LE (atLeft.front(), 127);
+
+    // About -10 dB near 5 kHz: y = 126 + 170 * 10 / 30.
+    const auto at5k = curveRows (image, graphX (5000.0f));
+    ASSERT_FALSE (at5k.empty());
+    EXPECT_NEAR ((at5k.front() + at5k.back()) / 2.0, 126.0 + 170.0 / 3.0, 6.0);
+
+    // On the -30 dB line (y = 296) from about 9.2 kHz on.
+    for (float hz : { 9500.0f, 12000.0f, 16000.0f, 19500.0f })
+    {
+        const auto rows = curveRows (image, graphX (hz));
+        ASSERT_FALSE (rows.empty()) << hz;
+        EXPECT_GE (rows.front(), 293) << hz;
+    }
+    const auto before = curveRows (image, graphX (8000.0f));
+    ASSERT_FALSE (before.empty());
+    EXPECT_LT (before.front(), 290);
+}
+
+TEST (EditorPixels, FullyDryGivesAFlatCurve)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, "dryWet", 0.0f);
+    FarsoundAudioProcessorEditor editor (p);
+    const auto image = snapshot (editor);
+    for (float hz : { 25.0f, 1000.0f, 9200.0f, 19000.0f })
+    {
+        const auto rows = curveRows (image, graphX (hz));
+        ASSERT_FALSE (rows.empty()) << hz;
+        EXPECT_LE (rows.back(), 128) << hz;
+    }
+}
