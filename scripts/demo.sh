@@ -1,9 +1,35 @@
 #!/usr/bin/env bash
-# Set-up, build and the main job: bash scripts/demo.sh
+# Set-up, build and the main job: renders a demo sound at several distances through the built
+# plug-in, plus a source receding from 10 m to 2 km, and a picture of the plug-in window.
+#   bash scripts/demo.sh [OUTPUT_DIR]      (default: out/demo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
 
-echo "Built: $(pwd)/build/Farsound_artefacts/Release/VST3/Farsound.vst3"
+out="${1:-out/demo}"
+mkdir -p "$out"
+render=build/tools/farsound-render
+
+# The source: four noise bursts (claps) and a bright sawtooth chord, 4 s of stereo at 48 kHz.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+sox -n -r 48000 -c 1 "$tmp/burst.wav" synth 0.08 whitenoise fade 0 0.08 0.07 pad 0 0.42
+sox "$tmp/burst.wav" "$tmp/bursts.wav" repeat 3
+sox -n -r 48000 -c 1 "$tmp/chord.wav" synth 2 sawtooth 220 sawtooth 277 sawtooth 330 sawtooth 440 fade 0.02 2 0.3 vol 0.25
+sox "$tmp/bursts.wav" "$tmp/chord.wav" -c 2 "$out/source.wav" vol 0.7
+
+start=$(date +%s%N)
+for distance in 30m 300m 3km; do
+    "$render" "$out/source.wav" "$out/at-$distance.wav" --distance "$distance"
+done
+# The plug-in prints a diagnostic table for every filter design while the distance is near
+# 2 km; keep that out of the terminal.
+"$render" "$out/source.wav" "$out/receding-10m-to-2km.wav" --distance 10m --distance-to 2km \
+    --snapshot "$out/plugin-window.png" 2> "$out/receding-diagnostics.log"
+end=$(date +%s%N)
+
+echo
+echo "Demo written to $(cd "$out" && pwd) in $(( (end - start) / 1000000 )) ms:"
+ls -1 "$out" | sed 's/^/  /'

@@ -1,0 +1,164 @@
+// farsound-render run as a user runs it: exit codes, messages and the files it leaves.
+
+#include "ParameterUnits.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr
+};
+
+Run runRenderer (const juce::StringArray& args)
+{
+    juce::StringArray command { FARSOUND_RENDER_EXE };
+    command.addArray (args);
+    juce::ChildProcess process;
+    Run run;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+class RendererTest : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File dir;
+
+    void SetUp() override
+    {
+        dir = folderName.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+
+    juce::File writeSine (const char* name, int channels, double rate = 48000.0, int bits = 24, double seconds = 0.5)
+    {
+        auto file = dir.getChildFile (name);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
+                                                                              (unsigned) channels, bits, {}, 0));
+        juce::AudioBuffer<float> b (channels, (int) (rate * seconds));
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            for (int c = 0; c < channels; ++c)
+                b.setSample (c, i, 0.5f * std::sin ((float) i * 0.05f));
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+        return file;
+    }
+
+    int filesInDir() const { return dir.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) + dir.getNumberOfChildFiles (juce::File::findFiles, ".*"); }
+};
+} // namespace
+
+TEST_F (RendererTest, RendersAFile)
+{
+    const auto input = writeSine ("in.wav", 2);
+    const auto output = dir.getChildFile ("out.wav");
+    const auto picture = dir.getChildFile ("window.png");
+    const auto run = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--distance", "1km", "--preset",
+                                    "london (spring)", "--distance-to", "2mi", "--snapshot", picture.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("in.wav")) << run.output;
+    EXPECT_TRUE (run.output.contains ("48000 Hz, stereo")) << run.output;
+    EXPECT_TRUE (run.output.contains ("x real time")) << run.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->lengthInSamples, 24000);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    EXPECT_EQ (image.getWidth(), 980);
+    EXPECT_EQ (image.getHeight(), 640);
+    EXPECT_EQ (filesInDir(), 3); // in.wav, out.wav, window.png and nothing half-written
+}
+
+TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
+{
+    const auto input = writeSine ("mono.wav", 1, 44100.0);
+    const auto output = dir.getChildFile ("loud.aiff");
+    const auto run = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--gain", "20", "--dry-wet", "0",
+                                    "--bits", "16", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("warning: the output clipped")) << run.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 1u);
+    EXPECT_EQ (reader->bitsPerSample, 16u);
+}
+
+TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
+{
+    const auto good = writeSine ("good.wav", 2);
+    const auto fourChannels = writeSine ("quad.wav", 4);
+    auto notAudio = dir.getChildFile ("text.wav");
+    notAudio.replaceWithText ("not audio");
+    const auto out = dir.getChildFile ("out.wav").getFullPathName();
+
+    const struct { juce::StringArray args; int exitCode; const char* message; } cases[] = {
+        { { dir.getChildFile ("missing.wav").getFullPathName(), out }, 1, "input file not found" },
+        { { notAudio.getFullPathName(), out }, 1, "cannot read" },
+        { { fourChannels.getFullPathName(), out }, 1, "4 channels: only mono and stereo" },
+        { { good.getFullPathName(), dir.getChildFile ("out.mp3").getFullPathName() }, 1, "unsupported output format" },
+        { { good.getFullPathName(), good.getFullPathName() }, 1, "must not be the input" },
+        { { good.getFullPathName(), out, "--plugin", dir.getChildFile ("none.vst3").getFullPathName() }, 1, "plug-in not found" },
+        { { good.getFullPathName(), out, "--plugin", good.getFullPathName() }, 1, "not a loadable VST3" },
+        { { good.getFullPathName(), out, "--distance", "21mi" }, 2, "distance must be between 0 and 20 mi (32.19 km)" },
+        { { good.getFullPathName(), out, "--distance", "300yd" }, 2, "unknown distance unit 'yd': use m, km, ft or mi" },
+        { { good.getFullPathName(), out, "--temperature", "20K" }, 2, "use C or F" },
+        { { good.getFullPathName(), out, "--temperature", "60C" }, 2, "between -22 and 122 F (-30 and 50 C)" },
+        { { good.getFullPathName(), out, "--humidity", "120" }, 2, "between 0 and 100 %" },
+        { { good.getFullPathName(), out, "--gain", "25" }, 2, "at most +20 dB" },
+        { { good.getFullPathName(), out, "--preset", "Paris" }, 2, "unknown preset \"Paris\"; the presets are: \"African Savanna (Summer)\"" },
+        { { good.getFullPathName(), out, "--bits", "12" }, 2, "--bits must be 16, 24 or 32" },
+        { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, 1, "cannot be written with 32 bits" },
+        { { good.getFullPathName() }, 2, "an INPUT and an OUTPUT file are needed" },
+        { { good.getFullPathName(), out, "--frobnicate", "1" }, 2, "unknown option --frobnicate" },
+    };
+    const int filesBefore = filesInDir();
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer (c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << c.message << "\n" << run.output;
+        EXPECT_EQ (filesInDir(), filesBefore) << c.args.joinIntoString (" ");
+    }
+}
+
+TEST (RendererUnits, ConversionsUseThePluginScales)
+{
+    using namespace farsound::units;
+    const struct { Parsed parsed; float expected; } cases[] = {
+        { parseDistance ("300m"), 0.31071383f }, { parseDistance ("984.25ft"), 0.31071383f },
+        { parseDistance ("20mi"), 1.0f }, { parseDistance ("0km"), 0.0f }, { parseDistance ("6600 ft"), 0.5f },
+        { parseTemperature ("20C"), 0.625f }, { parseTemperature ("68f"), 0.625f }, { parseTemperature ("-30C"), 0.0f },
+        { parseHumidity ("70"), 0.7f }, { parseHumidity ("45.5%"), 0.455f },
+        { parseDistanceAtt ("4.5"), 0.5f }, { parseDistanceAtt ("18"), 1.0f },
+        { parseDryWet ("0"), 0.0f }, { parseGain ("0"), 0.56234133f }, { parseGain ("20"), 1.0f }, { parseGain ("-inf"), 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.parsed.value.has_value()) << c.parsed.error;
+        EXPECT_NEAR (*c.parsed.value, c.expected, 2e-6);
+    }
+    for (const auto& bad : { parseDistance ("m"), parseDistance ("3..2km"), parseDistance ("-1m"), parseGain ("loud"), parseHumidity ("-5") })
+        EXPECT_FALSE (bad.value.has_value());
+}

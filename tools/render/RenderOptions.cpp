@@ -1,0 +1,154 @@
+#include "RenderOptions.h"
+
+#include "ParameterUnits.h"
+#include "editor/Units.h"
+
+namespace farsound::render
+{
+namespace
+{
+juce::String presetNames()
+{
+    juce::StringArray names;
+    for (const auto& p : locationPresets)
+        names.add ("\"" + juce::String (p.name) + "\"");
+    return names.joinIntoString (", ");
+}
+} // namespace
+
+juce::String usageText()
+{
+    return "usage: farsound-render INPUT OUTPUT [options]\n"
+           "  Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through Farsound into OUTPUT\n"
+           "  (format by extension: .wav, .aif/.aiff, .flac).\n"
+           "options:\n"
+           "  --distance D         300m, 1.5km, 984ft, 2mi (0 to 20 mi)\n"
+           "  --distance-to D      move the source from --distance to D over the file\n"
+           "  --temperature T      20C or 68F (-30 to 50 C)\n"
+           "  --humidity H         relative humidity in percent (0 to 100)\n"
+           "  --distance-att A     level drop in dB per doubling of distance (0 to 18)\n"
+           "  --dry-wet W          share of the effect in percent (0 to 100)\n"
+           "  --gain G             output gain in dB (up to +20) or -inf\n"
+           "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
+           "  --list-presets       print the presets and exit\n"
+           "  --bits 16|24|32      output sample format (default: 32-bit float; FLAC: 24)\n"
+           "  --block N            block size in samples (default 512)\n"
+           "  --plugin PATH        the Farsound.vst3 bundle (default: this build's, then ~/.vst3)\n"
+           "  --snapshot FILE.png  also write a picture of the plug-in window with these settings\n"
+           "  --quiet              no progress and no summary\n";
+}
+
+juce::String presetListText()
+{
+    juce::String text;
+    for (const auto& p : locationPresets)
+    {
+        const float celsius = (p.temperatureF - 32.0f) * 5.0f / 9.0f;
+        text << juce::String (p.name).paddedRight (' ', 26) << juce::String (p.temperatureF, 1) << " F / "
+             << juce::String (celsius, 1) << " C, " << juce::String (p.humidityPercent, 0) << " % humidity\n";
+    }
+    return text;
+}
+
+ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd)
+{
+    RenderOptions o;
+    juce::StringArray positional;
+    std::optional<juce::String> preset;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto next = [&] () -> std::optional<juce::String> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+
+        if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else if (arg == "--quiet")
+            o.quiet = true;
+        else if (arg == "--list-presets")
+            o.listPresets = true;
+        else if (arg.startsWith ("--"))
+        {
+            const auto value = next();
+            if (! value.has_value())
+                return { std::nullopt, arg + " needs a value" };
+
+            auto setParsed = [&] (std::optional<float>& target, const units::Parsed& parsed) -> juce::String {
+                if (! parsed.value.has_value())
+                    return parsed.error;
+                target = parsed.value;
+                return {};
+            };
+
+            juce::String error;
+            if (arg == "--distance")
+                error = setParsed (o.parameters.distance, units::parseDistance (*value));
+            else if (arg == "--distance-to")
+                error = setParsed (o.parameters.distanceTo, units::parseDistance (*value));
+            else if (arg == "--temperature")
+                error = setParsed (o.parameters.temperature, units::parseTemperature (*value));
+            else if (arg == "--humidity")
+                error = setParsed (o.parameters.humidity, units::parseHumidity (*value));
+            else if (arg == "--distance-att")
+                error = setParsed (o.parameters.distanceAtt, units::parseDistanceAtt (*value));
+            else if (arg == "--dry-wet")
+                error = setParsed (o.parameters.dryWet, units::parseDryWet (*value));
+            else if (arg == "--gain")
+                error = setParsed (o.parameters.gain, units::parseGain (*value));
+            else if (arg == "--preset")
+                preset = *value;
+            else if (arg == "--bits")
+            {
+                o.bits = value->getIntValue();
+                if (*value != juce::String (o.bits) || (o.bits != 16 && o.bits != 24 && o.bits != 32))
+                    error = "--bits must be 16, 24 or 32";
+            }
+            else if (arg == "--block")
+            {
+                o.blockSize = value->getIntValue();
+                if (*value != juce::String (o.blockSize) || o.blockSize < 1 || o.blockSize > 65536)
+                    error = "--block must be a whole number from 1 to 65536";
+            }
+            else if (arg == "--plugin")
+                o.plugin = cwd.getChildFile (*value);
+            else if (arg == "--snapshot")
+                o.snapshot = cwd.getChildFile (*value);
+            else
+                error = "unknown option " + arg;
+
+            if (error.isNotEmpty())
+                return { std::nullopt, error };
+        }
+        else
+            positional.add (arg);
+    }
+
+    if (preset.has_value())
+    {
+        const LocationPreset* found = nullptr;
+        for (const auto& p : locationPresets)
+            if (preset->equalsIgnoreCase (p.name))
+                found = &p;
+        if (found == nullptr)
+            return { std::nullopt, "unknown preset \"" + *preset + "\"; the presets are: " + presetNames() };
+        if (! o.parameters.temperature.has_value())
+            o.parameters.temperature = presetTemperatureValue (*found);
+        if (! o.parameters.humidity.has_value())
+            o.parameters.humidity = presetHumidityValue (*found);
+    }
+
+    if (o.help || o.listPresets)
+        return { o, {} };
+
+    if (positional.size() != 2)
+        return { std::nullopt, positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many arguments: " + positional.joinIntoString (" ") };
+
+    o.input = cwd.getChildFile (positional[0]);
+    o.output = cwd.getChildFile (positional[1]);
+    return { o, {} };
+}
+} // namespace farsound::render
