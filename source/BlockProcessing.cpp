@@ -10,8 +10,9 @@ namespace
 float clampUnit (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 
 // Runs one sample through sections [0, count) of one channel (transposed direct form II in
-// double; each section hands a single-precision value to the next).
-inline double runSections (FilterSection* sections, int count, double x) noexcept
+// double; each section hands a single-precision value to the next) and records each
+// section's output.
+inline double runSections (FilterSection* sections, double* outputs, int count, double x) noexcept
 {
     for (int k = 0; k < count; ++k)
     {
@@ -19,13 +20,15 @@ inline double runSections (FilterSection* sections, int count, double x) noexcep
         const double y = s.s1 + s.b0 * x;
         s.s1 = s.s2 + (s.b1 * x - s.a1 * y);
         s.s2 = s.b2 * x - s.a2 * y;
+        outputs[k] = y;
         x = (double) (float) y;
     }
     return x;
 }
 
 // The same for two channels at once, interleaved so the two dependency chains overlap.
-inline void runSectionsStereo (FilterSection* left, FilterSection* right, int count, double& x0, double& x1) noexcept
+inline void runSectionsStereo (FilterSection* left, FilterSection* right, double* leftOutputs, double* rightOutputs,
+                               int count, double& x0, double& x1) noexcept
 {
     for (int k = 0; k < count; ++k)
     {
@@ -37,12 +40,12 @@ inline void runSectionsStereo (FilterSection* left, FilterSection* right, int co
         r.s1 = r.s2 + (r.b1 * x1 - r.a1 * y1);
         l.s2 = l.b2 * x0 - l.a2 * y0;
         r.s2 = r.b2 * x1 - r.a2 * y1;
+        leftOutputs[k] = y0;
+        rightOutputs[k] = y1;
         x0 = (double) (float) y0;
         x1 = (double) (float) y1;
     }
 }
-
-bool holdsState (const FilterSection& s) noexcept { return s.s1 != 0.0 || s.s2 != 0.0; }
 } // namespace
 
 void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -59,10 +62,7 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
         smoothers[i]->setCurrentAndTargetValue (params[i]->load());
     }
 
-    for (auto& row : filterSections)
-        for (auto& s : row)
-            s.s1 = s.s2 = 0.0;
-    activeSections = 0;
+    clearFilterState();
 
     updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());
     coeffUpdateCounter = 0;
@@ -143,10 +143,15 @@ void FarsoundAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, i
 
         updateLevelFactors (d, a, g);
 
+        const int slot = historySlot;
+        historySlot ^= 1;
         if (right != nullptr)
         {
             double x0 = (double) left[i], x1 = (double) right[i];
-            runSectionsStereo (filterSections[0], filterSections[1], activeSections, x0, x1);
+            cascadeInput[slot][0] = x0;
+            cascadeInput[slot][1] = x1;
+            runSectionsStereo (filterSections[0], filterSections[1], sectionOutput[slot][0], sectionOutput[slot][1],
+                               placedSections, x0, x1);
             const auto out0 = (float) (gainFactor * (dropFactor * x0));
             const auto out1 = (float) (gainFactor * (dropFactor * x1));
             left[i] = out0;
@@ -156,17 +161,12 @@ void FarsoundAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, i
         }
         else if (left != nullptr)
         {
-            const double x0 = runSections (filterSections[0], activeSections, (double) left[i]);
+            cascadeInput[slot][0] = (double) left[i];
+            const double x0 = runSections (filterSections[0], sectionOutput[slot][0], placedSections, (double) left[i]);
             const auto out0 = (float) (gainFactor * (dropFactor * x0));
             left[i] = out0;
             leftMax = juce::jmax (leftMax, std::abs (out0));
         }
-
-        // Identity sections above the placed ones stop running once their states have drained.
-        while (activeSections > placedSections
-               && ! holdsState (filterSections[0][activeSections - 1])
-               && ! holdsState (filterSections[1][activeSections - 1]))
-            --activeSections;
     }
 
     leftPeak.store (numProcessed >= 1 ? leftMax : 0.0f, std::memory_order_relaxed);

@@ -63,21 +63,61 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
 
 void FarsoundAudioProcessor::installSections (const farsound::SectionList& placed) noexcept
 {
-    for (int k = 0; k < numSections; ++k)
+    const int last = historySlot ^ 1, beforeLast = historySlot;
+    const int ran = placedSections;
+
+    for (int c = 0; c < numChannelsProcessed; ++c)
     {
-        const auto& c = k < placed.count ? placed.sections[(size_t) k] : farsound::BiquadCoefficients {};
-        for (auto& row : filterSections)
+        // The output of section k at one of the last two samples; sections that did not run
+        // passed on what reached them.
+        auto output = [&] (int slot, int k) {
+            if (k < ran)
+                return sectionOutput[slot][c][k];
+            return ran > 0 ? (double) (float) sectionOutput[slot][c][ran - 1] : cascadeInput[slot][c];
+        };
+        auto input = [&] (int slot, int k) {
+            return k == 0 ? cascadeInput[slot][c] : (double) (float) output (slot, k - 1);
+        };
+
+        // New states for every changed section, computed from the history before any is written.
+        double newStates[numSections][2];
+        for (int k = 0; k < numSections; ++k)
         {
-            auto& s = row[k];
-            s.b0 = c.b0;
-            s.b1 = c.b1;
-            s.b2 = c.b2;
-            s.a1 = c.a1;
-            s.a2 = c.a2;
+            const auto& n = k < placed.count ? placed.sections[(size_t) k] : farsound::BiquadCoefficients {};
+            const double x1 = input (last, k), x2 = input (beforeLast, k);
+            const double y1 = output (last, k), y2 = output (beforeLast, k);
+            newStates[k][0] = n.b1 * x1 - n.a1 * y1 + n.b2 * x2 - n.a2 * y2;
+            newStates[k][1] = n.b2 * x1 - n.a2 * y1;
+        }
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            const auto& n = k < placed.count ? placed.sections[(size_t) k] : farsound::BiquadCoefficients {};
+            auto& s = filterSections[c][k];
+            if (s.b0 == n.b0 && s.b1 == n.b1 && s.b2 == n.b2 && s.a1 == n.a1 && s.a2 == n.a2)
+                continue;
+            s.b0 = n.b0;
+            s.b1 = n.b1;
+            s.b2 = n.b2;
+            s.a1 = n.a1;
+            s.a2 = n.a2;
+            s.s1 = newStates[k][0];
+            s.s2 = newStates[k][1];
         }
     }
     placedSections = placed.count;
-    activeSections = juce::jmax (activeSections, placedSections);
+}
+
+void FarsoundAudioProcessor::clearFilterState() noexcept
+{
+    for (auto& row : filterSections)
+        for (auto& s : row)
+            s.s1 = s.s2 = 0.0;
+    for (auto& slot : sectionOutput)
+        for (auto& row : slot)
+            std::fill (std::begin (row), std::end (row), 0.0);
+    for (auto& slot : cascadeInput)
+        std::fill (std::begin (slot), std::end (slot), 0.0);
 }
 
 // The framework's VST3 entry points create each instance through this function.

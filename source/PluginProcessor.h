@@ -71,6 +71,7 @@ public:
 private:
 
     void installSections (const farsound::SectionList& sections) noexcept;
+    void clearFilterState() noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int numProcessed) noexcept;
     void updateLevelFactors (float distance, float distanceAtt, float gain) noexcept;
 
@@ -105,10 +106,17 @@ private:
     DesignKey lastDesign {};
     bool hasLastDesign = false;
 
-    // Number of placed (non-identity) sections, and how many leading sections must run:
-    // identity sections beyond the placed ones run only while they still hold state.
+    // Sections 0 .. placedSections-1 are placed; the identity sections above them hold no
+    // state and are skipped (they would pass the signal through unchanged).
     int placedSections = 0;
-    int activeSections = 0;
+
+    // The last two outputs (before rounding) of every running section and the last two inputs
+    // of each channel, in alternating slots. A redesign sets the states of every section whose
+    // coefficients change from this history, as if the section had always run with its new
+    // coefficients, so the output continues smoothly through the change.
+    double sectionOutput[2][numChannelsProcessed][numSections] {};
+    double cascadeInput[2][numChannelsProcessed] {};
+    int historySlot = 0;
 
     // The level drop and gain factors of the last sample, recomputed only when their inputs move.
     float levelDistance = -1.0f, levelDistanceAtt = -1.0f, levelGain = -1.0f;

@@ -240,7 +240,7 @@ TEST (BlockProcessing, BeforePrepareTheFirstSampleDesignsAt48kHz)
     EXPECT_NE (p.filterSections[0][0].b1, 0.0);
 }
 
-TEST (BlockProcessing, RedesignKeepsStatesAndRepeatsExactly)
+TEST (BlockProcessing, RepeatedDesignChangesNothing)
 {
     FarsoundAudioProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -251,14 +251,32 @@ TEST (BlockProcessing, RedesignKeepsStatesAndRepeatsExactly)
     std::memcpy (before, p.filterSections, sizeof (before));
     p.updateFilterCoefficients (0.31071383f, 0.625f, 0.7f, 1.0f);
     EXPECT_EQ (std::memcmp (before, p.filterSections, sizeof (before)), 0);
+}
 
-    // A different design changes coefficients only, never the states.
-    p.updateFilterCoefficients (0.0f, 0.625f, 0.7f, 1.0f);
-    for (int c = 0; c < 2; ++c)
+TEST (BlockProcessing, RedesignContinuesTheSignalWithoutAStep)
+{
+    // Under a steady signal every new design picks up where the old one left off: its states
+    // come from the signal's history, not from the sections they used to belong to.
+    const struct { float from, to; } cases[] = { { 0.31071383f, 0.6f }, { 0.6f, 0.0f }, { 0.0f, 0.45f }, { 0.45f, 0.2f } };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        setParam (p, "distance", c.from);
+        p.prepareToPlay (48000.0, 512);
+        auto steady = constantBuffer (2, 4000, 0.3f);
+        process (p, steady);
+        const float settled = steady.getSample (0, 3999);
+        ASSERT_NEAR (settled, 0.3 * defaultGainFactor(), 1e-5);
+
+        p.updateFilterCoefficients (c.to, 0.625f, 0.7f, 1.0f);
         for (int k = 0; k < 32; ++k)
-        {
-            EXPECT_EQ (p.filterSections[c][k].s1, before[c][k].s1);
-            EXPECT_EQ (p.filterSections[c][k].s2, before[c][k].s2);
-            EXPECT_EQ (p.filterSections[c][k].b0, 1.0);
-        }
+            if (p.filterSections[0][k].b1 == 0.0 && p.filterSections[0][k].a1 == 0.0)
+                EXPECT_EQ (p.filterSections[0][k].s1, 0.0); // identity sections keep no leftovers
+
+        setParam (p, "distance", c.to);
+        auto next = constantBuffer (2, 64, 0.3f);
+        process (p, next);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_NEAR (next.getSample (1, i), settled, 1e-5) << c.from << " -> " << c.to << " sample " << i;
+    }
 }

@@ -187,10 +187,10 @@ TEST (HostedPlugin, FullyDryPassesAudioUnchanged)
 
 TEST (HostedPlugin, DistanceRampStaysFiniteAndSmooth)
 {
-    // Redesigns run under the sections' running states. When a redesign re-indexes the
-    // sections (an anchor or a step appears or vanishes), a section continues from the state
-    // of a different shelf, which gives a small step in the output: measured up to about 2.6
-    // times the input's own largest step on this sweep. Anything beyond 4 times is a fault.
+    // A fast sweep from 3 m to 2.3 km in two seconds. Where a redesign re-indexes the sections
+    // (an anchor or a step appears or vanishes) a section continues from another shelf's
+    // history, which leaves a small step: up to about 2.5 times the input's own largest step
+    // on this sweep (without the state hand-over it was over 40 times, a loud click).
     constexpr double rate = 48000.0;
     auto p = load (rate);
     ASSERT_NE (p, nullptr);
@@ -211,12 +211,8 @@ TEST (HostedPlugin, DistanceRampStaysFiniteAndSmooth)
     ASSERT_TRUE (allFinite (audio));
     for (int c = 0; c < 2; ++c)
         for (int i = 1; i < audio.getNumSamples(); ++i)
-        {
-            const float jump = std::abs (audio.getSample (c, i) - audio.getSample (c, i - 1));
-            if (jump > 2.0f * inputJump) std::cout << "jump " << c << " " << i << " " << jump << "\n";
-            outputJump = juce::jmax (outputJump, jump);
-        }
-    EXPECT_LE (outputJump, 4.0f * inputJump);
+            outputJump = juce::jmax (outputJump, std::abs (audio.getSample (c, i) - audio.getSample (c, i - 1)));
+    EXPECT_LE (outputJump, 3.0f * inputJump);
     EXPECT_LE (audio.getMagnitude (0, audio.getNumSamples()), 0.55f);
 }
 
