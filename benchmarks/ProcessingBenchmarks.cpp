@@ -29,13 +29,13 @@ void setParam (FarsoundAudioProcessor& p, const char* id, float value)
     p.apvts.getParameter (id)->setValueNotifyingHost (value);
 }
 
-juce::AudioBuffer<float> noiseBlock()
+juce::AudioBuffer<float> noiseBlock (float amplitude = 0.25f)
 {
     juce::AudioBuffer<float> b (2, blockSize);
     juce::Random r (42);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < blockSize; ++i)
-            b.setSample (c, i, r.nextFloat() * 0.5f - 0.25f);
+            b.setSample (c, i, amplitude * (2.0f * r.nextFloat() - 1.0f));
     return b;
 }
 } // namespace
@@ -64,11 +64,11 @@ static void Design (benchmark::State& state, float distance, float temperature, 
 BENCHMARK_CAPTURE (Design, Defaults, 0.31071383f, 0.625f, 0.7f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (Design, WorstCase, worstDistance, worstTemperature, worstHumidity)->Unit (benchmark::kMicrosecond);
 
-static void ProcessSteady (benchmark::State& state)
+static void ProcessSteady (benchmark::State& state, float amplitude)
 {
     FarsoundAudioProcessor p;
     p.prepareToPlay (sampleRate, blockSize);
-    const auto input = noiseBlock();
+    const auto input = noiseBlock (amplitude);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     for (auto _ : state)
@@ -79,7 +79,10 @@ static void ProcessSteady (benchmark::State& state)
     }
     reportShareOfRealTime (state);
 }
-BENCHMARK (ProcessSteady)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, Noise, 0.25f)->Unit (benchmark::kMicrosecond);
+// Hostile inputs must not be much slower than ordinary ones.
+BENCHMARK_CAPTURE (ProcessSteady, DenormalInput, 1.0e-40f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, HugeInput, 1.0e30f)->Unit (benchmark::kMicrosecond);
 
 static void ProcessMoving (benchmark::State& state)
 {

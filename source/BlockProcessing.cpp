@@ -156,6 +156,8 @@ void FarsoundAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, i
             const auto out1 = (float) (gainFactor * (dropFactor * x1));
             left[i] = out0;
             right[i] = out1;
+            if (! (std::isfinite (out0) && std::isfinite (out1)))
+                recoverFromNonFiniteState();
             leftMax = juce::jmax (leftMax, std::abs (out0));
             rightMax = juce::jmax (rightMax, std::abs (out1));
         }
@@ -166,9 +168,33 @@ void FarsoundAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, i
             const auto out0 = (float) (gainFactor * (dropFactor * x0));
             left[i] = out0;
             leftMax = juce::jmax (leftMax, std::abs (out0));
+            if (! std::isfinite (out0))
+                recoverFromNonFiniteState();
         }
     }
 
     leftPeak.store (numProcessed >= 1 ? leftMax : 0.0f, std::memory_order_relaxed);
     rightPeak.store (numProcessed >= 2 ? rightMax : 0.0f, std::memory_order_relaxed);
+}
+
+void FarsoundAudioProcessor::recoverFromNonFiniteState() noexcept
+{
+    // A non-finite input sample (NaN or infinity) leaves non-finite values in the states and
+    // the history, which would otherwise feed back for good. Clearing them lets the output
+    // recover as soon as the input is finite again.
+    auto finiteOrZero = [] (double& v) {
+        if (! std::isfinite (v))
+            v = 0.0;
+    };
+    for (auto& row : filterSections)
+        for (auto& s : row)
+            if (! (std::isfinite (s.s1) && std::isfinite (s.s2)))
+                s.s1 = s.s2 = 0.0;
+    for (auto& slot : sectionOutput)
+        for (auto& row : slot)
+            for (auto& v : row)
+                finiteOrZero (v);
+    for (auto& slot : cascadeInput)
+        for (auto& v : slot)
+            finiteOrZero (v);
 }

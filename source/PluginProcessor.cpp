@@ -35,7 +35,8 @@ bool FarsoundAudioProcessor::hasEditor() const { return true; }
 int FarsoundAudioProcessor::getNumPrograms() { return 1; }
 int FarsoundAudioProcessor::getCurrentProgram() { return 0; }
 void FarsoundAudioProcessor::setCurrentProgram (int) {}
-const juce::String FarsoundAudioProcessor::getProgramName (int) { return {}; }
+// Program 0 has a name: hosts and validators treat an unnamed program as a fault.
+const juce::String FarsoundAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void FarsoundAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool FarsoundAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -69,9 +69,9 @@ public:
     const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
 
 private:
-
     void installSections (const farsound::SectionList& sections) noexcept;
     void clearFilterState() noexcept;
+    void recoverFromNonFiniteState() noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int numProcessed) noexcept;
     void updateLevelFactors (float distance, float distanceAtt, float gain) noexcept;
 

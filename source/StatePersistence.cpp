@@ -6,7 +6,9 @@
 
 #include "ParameterIds.h"
 
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -41,6 +43,64 @@ std::optional<juce::String> textOfStateBlock (const void* data, int sizeInBytes)
 
     return juce::String (juce::CharPointer_UTF8 (copy.get()));
 }
+
+// The deepest element nesting of an XML text. The framework's parser descends recursively,
+// so a hostile block nesting thousands of elements would exhaust the stack; a saved state
+// nests two levels.
+int elementNestingDepth (std::string_view text)
+{
+    int depth = 0, deepest = 0;
+    size_t i = 0;
+    while ((i = text.find ('<', i)) != std::string_view::npos)
+    {
+        const auto rest = text.substr (i + 1);
+        if (! rest.empty() && (rest[0] == '!' || rest[0] == '?'))
+        {
+            // Comments, CDATA, declarations and processing instructions hold no elements.
+            const std::string_view end = rest.rfind ("!--", 0) == 0 ? "-->"
+                                       : rest.rfind ("![CDATA[", 0) == 0 ? "]]>"
+                                       : rest[0] == '?' ? "?>" : ">";
+            const auto found = text.find (end, i + 1);
+            if (found == std::string_view::npos)
+                break;
+            i = found + end.size();
+            continue;
+        }
+
+        // A tag runs to the first '>' outside quotes.
+        const bool closing = ! rest.empty() && rest[0] == '/';
+        char quote = 0, previous = 0;
+        for (++i; i < text.size() && (quote != 0 || text[i] != '>'); ++i)
+        {
+            if (quote != 0 && text[i] == quote)
+                quote = 0;
+            else if (quote == 0 && (text[i] == '"' || text[i] == '\''))
+                quote = text[i];
+            previous = text[i];
+        }
+        if (closing)
+            --depth;
+        else
+            deepest = juce::jmax (deepest, depth + 1);
+        if (! closing && previous != '/')
+            ++depth;
+    }
+    return deepest;
+}
+
+constexpr int deepestAcceptedNesting = 32;
+
+// Parameter values that are not finite numbers are dropped: the parameter then keeps its value.
+void dropNonFiniteValues (juce::XmlElement& root)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->hasAttribute ("value"))
+        {
+            const auto value = child->getStringAttribute ("value").getDoubleValue();
+            if (! std::isfinite (value))
+                child->removeAttribute ("value");
+        }
+}
 } // namespace
 
 void FarsoundAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -56,9 +116,13 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! text.has_value())
         return;
 
+    if (elementNestingDepth (text->toStdString()) > deepestAcceptedNesting)
+        return;
+
     const auto xml = juce::parseXML (*text);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (farsound::stateType))
         return;
 
+    dropNonFiniteValues (*xml);
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }

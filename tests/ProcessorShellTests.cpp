@@ -32,9 +32,10 @@ TEST (ProcessorShell, IdentityAndHousekeeping)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     p.setCurrentProgram (3);
     EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_EQ (p.getProgramName (5), "");
     p.changeProgramName (0, "x");
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Default");
 
     EXPECT_STREQ (JucePlugin_Name, "Farsound");
     EXPECT_STREQ (JucePlugin_Manufacturer, "Quillon");

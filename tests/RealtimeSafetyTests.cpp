@@ -2,12 +2,14 @@
 // The global allocation functions are replaced here to count allocations made on this thread
 // while counting is switched on.
 
+#include "EditorTestSupport.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -76,4 +78,45 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
         }
         EXPECT_EQ (total, 0) << c.channels << " channels, blocks of " << c.blockSize;
     }
+}
+
+TEST (RealtimeSafety, ProcessBlockNeverAllocatesWhileTheEditorRuns)
+{
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    FarsoundAudioProcessorEditor editor (p);
+
+    std::atomic<bool> running { true };
+    std::atomic<long> audioAllocations { 0 }, blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (long n = 0; running.load(); ++n)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, std::sin (0.01f * (float) (n * 256 + i)));
+            allocations = 0;
+            counting = true;
+            p.processBlock (buffer, midi);
+            counting = false;
+            audioAllocations += allocations;
+            ++blocks;
+        }
+    });
+
+    // The message thread meanwhile ticks, paints and moves every control.
+    for (int round = 0; round < 60; ++round)
+    {
+        for (int i = 0; i < 6; ++i)
+            editor.getSlider (i).setValue (std::fmod (0.13 * (round + i), 1.0), juce::sendNotificationSync);
+        editor.timerCallback();
+        testing_support::snapshot (editor);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 10);
+    EXPECT_EQ (audioAllocations.load(), 0);
 }
