@@ -29,6 +29,13 @@ Run runRenderer (const juce::StringArray& args)
     return run;
 }
 
+std::unique_ptr<juce::AudioFormatReader> openAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+}
+
 class RendererTest : public ::testing::Test
 {
 protected:
@@ -72,9 +79,7 @@ TEST_F (RendererTest, RendersAFile)
     EXPECT_TRUE (run.output.contains ("48000 Hz, stereo")) << run.output;
     EXPECT_TRUE (run.output.contains ("x real time")) << run.output;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output));
+    const auto reader = openAudio (output);
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_EQ (reader->sampleRate, 48000.0);
@@ -97,9 +102,7 @@ TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("warning: the output clipped")) << run.output;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output));
+    const auto reader = openAudio (output);
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->numChannels, 1u);
     EXPECT_EQ (reader->bitsPerSample, 16u);
