@@ -80,30 +80,24 @@ void FarsoundAudioProcessor::installSections (const farsound::SectionList& place
             return k == 0 ? cascadeInput[slot][c] : (double) (float) output (slot, k - 1);
         };
 
-        // New states for every changed section, computed from the history before any is written.
-        double newStates[numSections][2];
-        for (int k = 0; k < numSections; ++k)
-        {
-            const auto& n = k < placed.count ? placed.sections[(size_t) k] : farsound::BiquadCoefficients {};
-            const double x1 = input (last, k), x2 = input (beforeLast, k);
-            const double y1 = output (last, k), y2 = output (beforeLast, k);
-            newStates[k][0] = n.b1 * x1 - n.a1 * y1 + n.b2 * x2 - n.a2 * y2;
-            newStates[k][1] = n.b2 * x1 - n.a2 * y1;
-        }
-
+        // A changed section continues from the history as if it had always run with its new
+        // coefficients (the history itself is not touched here).
         for (int k = 0; k < numSections; ++k)
         {
             const auto& n = k < placed.count ? placed.sections[(size_t) k] : farsound::BiquadCoefficients {};
             auto& s = filterSections[c][k];
             if (s.b0 == n.b0 && s.b1 == n.b1 && s.b2 == n.b2 && s.a1 == n.a1 && s.a2 == n.a2)
                 continue;
+
+            const double x1 = input (last, k), x2 = input (beforeLast, k);
+            const double y1 = output (last, k), y2 = output (beforeLast, k);
             s.b0 = n.b0;
             s.b1 = n.b1;
             s.b2 = n.b2;
             s.a1 = n.a1;
             s.a2 = n.a2;
-            s.s1 = newStates[k][0];
-            s.s2 = newStates[k][1];
+            s.s1 = n.b1 * x1 - n.a1 * y1 + n.b2 * x2 - n.a2 * y2;
+            s.s2 = n.b2 * x1 - n.a2 * y1;
         }
     }
     placedSections = placed.count;

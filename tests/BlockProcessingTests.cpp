@@ -1,10 +1,10 @@
+#include "CascadeResponse.h"
 #include "ProcessorFixture.h"
 #include "dsp/AbsorptionModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <cstring>
 
 using namespace testing_support;
@@ -21,16 +21,6 @@ int rampLength (const FarsoundAudioProcessor::Smoother& smoother)
         ++steps;
     }
     return steps;
-}
-
-// Exact magnitude response in dB of channel 0's cascade at hz.
-double cascadeResponseDb (const FarsoundAudioProcessor& p, double hz, double fs)
-{
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz / fs);
-    std::complex<double> h = 1.0;
-    for (const auto& s : p.filterSections[0])
-        h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1);
-    return 20.0 * std::log10 (std::abs (h));
 }
 
 // Level of a sine at hz after the processor's transient has settled, relative to the input.
@@ -220,7 +210,7 @@ TEST (BlockProcessing, SteadyStateFollowsTheDesignedCascade)
         FarsoundAudioProcessor p;
         p.prepareToPlay (48000.0, 512);
         const double measured = steadyStateGainDb (p, c.hz, 48000.0);
-        EXPECT_NEAR (measured, cascadeResponseDb (p, c.hz, 48000.0), 0.05) << c.hz;
+        EXPECT_NEAR (measured, cascadeResponseDb (p.filterSections[0], 32, c.hz, 48000.0), 0.05) << c.hz;
 
         bool saturated = false;
         const double target = farsound::targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, 72.0, saturated);

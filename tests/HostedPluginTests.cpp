@@ -1,12 +1,12 @@
 // The built Farsound.vst3, loaded through JUCE's VST3 hosting as a DAW loads it.
 
+#include "CascadeResponse.h"
 #include "HostedPlugin.h"
 #include "dsp/AbsorptionModel.h"
 #include "dsp/FilterDesign.h"
 
 #include <gtest/gtest.h>
 
-#include <complex>
 
 using namespace farsound;
 
@@ -68,14 +68,7 @@ double designedResponseDb (const DesignInputs& in, double hz, double rate)
 {
     CascadeDesign d;
     designAbsorptionCascade (in, rate, d, nullptr);
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz / rate);
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < d.sections.count; ++k)
-    {
-        const auto& s = d.sections.sections[(size_t) k];
-        h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1);
-    }
-    return 20.0 * std::log10 (std::abs (h));
+    return testing_support::cascadeResponseDb (d.sections.sections.data(), d.sections.count, hz, rate);
 }
 
 bool allFinite (const juce::AudioBuffer<float>& b)

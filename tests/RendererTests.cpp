@@ -63,7 +63,8 @@ protected:
         return file;
     }
 
-    int filesInDir() const { return dir.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) + dir.getNumberOfChildFiles (juce::File::findFiles, ".*"); }
+    // Hidden files included: a half-written output would be hidden.
+    int filesInDir() const { return dir.getNumberOfChildFiles (juce::File::findFiles); }
 };
 } // namespace
 

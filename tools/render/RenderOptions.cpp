@@ -3,6 +3,8 @@
 #include "ParameterUnits.h"
 #include "editor/Units.h"
 
+#include <algorithm>
+
 namespace farsound::render
 {
 namespace
@@ -77,28 +79,26 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             if (! value.has_value())
                 return { std::nullopt, arg + " needs a value" };
 
-            auto setParsed = [&] (std::optional<float>& target, const units::Parsed& parsed) -> juce::String {
-                if (! parsed.value.has_value())
-                    return parsed.error;
-                target = parsed.value;
-                return {};
+            using Parser = units::Parsed (*) (const juce::String&);
+            const struct { const char* name; std::optional<float>* target; Parser parse; } valueOptions[] = {
+                { "--distance", &o.parameters.distance, units::parseDistance },
+                { "--distance-to", &o.parameters.distanceTo, units::parseDistance },
+                { "--temperature", &o.parameters.temperature, units::parseTemperature },
+                { "--humidity", &o.parameters.humidity, units::parseHumidity },
+                { "--distance-att", &o.parameters.distanceAtt, units::parseDistanceAtt },
+                { "--dry-wet", &o.parameters.dryWet, units::parseDryWet },
+                { "--gain", &o.parameters.gain, units::parseGain },
             };
+            const auto* valueOption = std::find_if (std::begin (valueOptions), std::end (valueOptions),
+                                                    [&] (const auto& v) { return arg == v.name; });
 
             juce::String error;
-            if (arg == "--distance")
-                error = setParsed (o.parameters.distance, units::parseDistance (*value));
-            else if (arg == "--distance-to")
-                error = setParsed (o.parameters.distanceTo, units::parseDistance (*value));
-            else if (arg == "--temperature")
-                error = setParsed (o.parameters.temperature, units::parseTemperature (*value));
-            else if (arg == "--humidity")
-                error = setParsed (o.parameters.humidity, units::parseHumidity (*value));
-            else if (arg == "--distance-att")
-                error = setParsed (o.parameters.distanceAtt, units::parseDistanceAtt (*value));
-            else if (arg == "--dry-wet")
-                error = setParsed (o.parameters.dryWet, units::parseDryWet (*value));
-            else if (arg == "--gain")
-                error = setParsed (o.parameters.gain, units::parseGain (*value));
+            if (valueOption != std::end (valueOptions))
+            {
+                const auto parsed = valueOption->parse (*value);
+                *valueOption->target = parsed.value;
+                error = parsed.error;
+            }
             else if (arg == "--preset")
                 preset = *value;
             else if (arg == "--bits")
