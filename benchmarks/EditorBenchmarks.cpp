@@ -1,6 +1,6 @@
 // One full paint of the editor window (980 x 640, children included), as every 33 ms tick does.
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
 

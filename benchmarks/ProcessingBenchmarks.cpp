@@ -2,7 +2,7 @@
 // The processing benchmarks report "core_%": CPU time as a percentage of the audio time
 // processed (48 kHz stereo, 512-sample blocks), i.e. the share of one core needed for real time.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "dsp/AbsorptionModel.h"
 
 #include <benchmark/benchmark.h>

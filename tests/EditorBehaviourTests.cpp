@@ -2,6 +2,7 @@
 #include "ProcessorFixture.h"
 #include "editor/HeaderFigures.h"
 #include "editor/Units.h"
+#include "presets/LocationPresets.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "ParameterIds.h"
+#include "dsp/ParameterScales.h"
 #include "dsp/AbsorptionModel.h"
 #include "dsp/FilterDesign.h"
 

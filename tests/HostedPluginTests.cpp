@@ -26,17 +26,6 @@ void setByName (juce::AudioPluginInstance& p, const char* name, float value)
     param->setValueNotifyingHost (value);
 }
 
-// Sends pending parameter changes and restarts processing from them (no ramp).
-void settle (juce::AudioPluginInstance& p, double rate, int block, int channels)
-{
-    juce::AudioBuffer<float> silence (channels, block);
-    silence.clear();
-    juce::MidiBuffer midi;
-    p.processBlock (silence, midi);
-    p.releaseResources();
-    p.prepareToPlay (rate, block);
-}
-
 juce::AudioBuffer<float> sine (double hz, double rate, int samples, int channels = 2, float amplitude = 0.5f)
 {
     juce::AudioBuffer<float> b (channels, samples);
@@ -169,7 +158,7 @@ TEST (HostedPlugin, FullyDryPassesAudioUnchanged)
     auto p = load();
     ASSERT_NE (p, nullptr);
     setByName (*p, "Dry/Wet", 0.0f);
-    settle (*p, 48000.0, 512, 2);
+    hosting::settle (*p, 48000.0, 512, 2);
 
     const auto original = sine (3000.0, 48000.0, 4800);
     auto audio = original;
@@ -190,7 +179,7 @@ TEST (HostedPlugin, DistanceRampStaysFiniteAndSmooth)
     auto* distance = hosting::findParameter (*p, "Distance");
     ASSERT_NE (distance, nullptr);
     distance->setValueNotifyingHost (0.1f);
-    settle (*p, rate, 512, 2);
+    hosting::settle (*p, rate, 512, 2);
 
     const auto input = sine (220.0, rate, (int) rate * 2);
     float inputJump = 0.0f, outputJump = 0.0f;

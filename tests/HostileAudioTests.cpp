@@ -44,8 +44,9 @@ TEST (HostileAudio, NonFiniteInputDoesNotPoisonTheCascade)
             b.setSample (0, 100, bad);
             process (p, b);
 
-            // From the next sample on the output is finite again, and stays so across redesigns.
-            EXPECT_TRUE (allFinite (b, 101)) << bad << " " << channels;
+            // The bad sample leaves as silence, the output stays finite, also across redesigns.
+            EXPECT_TRUE (allFinite (b)) << bad << " " << channels;
+            EXPECT_EQ (b.getSample (0, 100), 0.0f) << bad << " " << channels;
             auto next = noise (channels, 4096, 0.5f, 2);
             process (p, next);
             EXPECT_TRUE (allFinite (next)) << bad << " " << channels;

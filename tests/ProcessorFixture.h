@@ -1,6 +1,7 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "dsp/ParameterScales.h"
+#include "processor/PluginProcessor.h"
 
 #include <cmath>
 #include <iostream>
@@ -13,16 +14,16 @@ inline void setParam (FarsoundAudioProcessor& p, const char* id, float value)
     p.apvts.getParameter (id)->setValueNotifyingHost (value);
 }
 
-// Normalised distance for a distance in metres, as the block loop converts it.
+// Normalised distance for a distance in metres.
 inline float distanceForMetres (double metres)
 {
-    return (float) std::pow (metres * 3.28084 / 105600.0, 0.25);
+    return (float) farsound::scales::normalisedDistanceForMetres (metres);
 }
 
 // Gain factor that the processor applies for the default gain value (about -0.0004 dB).
 inline double defaultGainFactor()
 {
-    return (double) std::pow (10.0f, std::fma (std::log10 (0.56233484f), 80.0f, 20.0f) * 0.05f);
+    return farsound::scales::outputGainFactor (farsound::defaults::gain);
 }
 
 inline juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)

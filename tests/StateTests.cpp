@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +132,9 @@ TEST (State, DamagedBlocksChangeNothing)
         { "foreign root", blockWith (stateXml ("Other", 0.6f)) },
         { "invalid utf-8", blockWith ("<?xml version=\"1.0\"?> <Farsound><PARAM id=\"distance\" value=\"0.6\"/>\xff\xfe</Farsound>") },
         { "lone lead byte at the end", blockWith ("<Farsound><PARAM id=\"distance\" value=\"0.6\"/></Farsound>\xe2", {}, false) },
+        // A three-byte lead whose last byte is not a continuation byte: a lax check counts it
+        // as one character and decoding copies past the string.
+        { "malformed continuation", blockWith ("<Farsound><PARAM id=\"distance\" value=\"0.6\"/>\xe1\x80<</Farsound>") },
     };
 
     for (const auto& c : cases)

@@ -1,8 +1,8 @@
 // Writes a picture of the plug-in window at its default settings:
 //   farsound-editor-snapshot OUTPUT.png
 
-#include "PluginProcessor.h"
-#include "editor/EditorSnapshot.h"
+#include "processor/PluginProcessor.h"
+#include "EditorSnapshot.h"
 
 #include <iostream>
 

@@ -1,5 +1,7 @@
 #include "AbsorptionModel.h"
 
+#include "ParameterScales.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,8 +14,6 @@ constexpr int bandPoints = 61;
 constexpr double bandSigmaHz = 75.0;
 constexpr float pointLimitDb = 140.0f;
 constexpr double saturationDb = 72.0;
-
-float clampUnit (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 
 // Offsets (in standard deviations) and Gaussian weights of the band points, computed once at
 // load time exactly as the band loop would, so no exp() runs per point.
@@ -39,10 +39,9 @@ const BandTable bandTable;
 
 AirConditions airConditionsFromNormalised (float temperature, float humidity) noexcept
 {
-    const float fahrenheit = 144.0f * clampUnit (temperature) - 22.0f;
-    const float celsius = (fahrenheit - 32.0f) * 0.5555556f;
+    const float celsius = scales::fahrenheitToCelsius (scales::temperatureFahrenheit (temperature));
     const double kelvin = std::clamp ((double) celsius + 273.15, 173.15, 373.15);
-    const double rh = std::clamp ((double) (100.0f * clampUnit (humidity)), 0.0, 100.0);
+    const double rh = std::clamp ((double) scales::humidityPercent (humidity), 0.0, 100.0);
     return { kelvin, rh };
 }
 
@@ -74,8 +73,7 @@ double airAbsorptionDbPerMetre (double f, const AirTerms& a) noexcept
 
 float pathLengthMetres (float distance) noexcept
 {
-    const float x = clampUnit (distance);
-    return ((((105600.0f * x) * x) * x) * x) * 0.3048f;
+    return scales::distanceMetres (distance);
 }
 
 double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms,
@@ -83,7 +81,7 @@ double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& 
 {
     const double f0 = (double) (float) frequencyHz;
     const float pathMetres = pathLengthMetres (distance);
-    const double wet = (double) clampUnit (dryWet);
+    const double wet = (double) scales::clampUnit (dryWet);
 
     double power = 0.0, weightSum = 0.0;
     for (int i = 0; i < bandPoints; ++i)

@@ -1,6 +1,6 @@
 #include "HeaderFigures.h"
 
-#include "Units.h"
+#include "dsp/ParameterScales.h"
 
 #include <cmath>
 
@@ -13,10 +13,8 @@ juce::String roundedFigure (float value) { return juce::String ((long long) std:
 
 HeaderFigures headerFigures (float distance, float distanceAtt, float gain, bool metric)
 {
-    const float va = juce::jlimit (0.0f, 1.0f, distanceAtt);
-    const float vg = juce::jlimit (0.0f, 1.0f, gain);
-    const float feet = distanceFeet (distance);
-    const float metres = feet * 0.3048f;
+    const float feet = scales::distanceFeet (distance);
+    const float metres = scales::distanceMetres (distance);
 
     HeaderFigures f;
     if (metric)
@@ -27,14 +25,14 @@ HeaderFigures headerFigures (float distance, float distanceAtt, float gain, bool
     }
     else
     {
-        const bool miles = feet >= 5280.0f;
-        f.distanceFigure = miles ? juce::String ((double) (feet / 5280.0f), 1) : roundedFigure (feet);
+        const bool miles = feet >= scales::feetPerMile;
+        f.distanceFigure = miles ? juce::String ((double) (feet / scales::feetPerMile), 1) : roundedFigure (feet);
         f.distanceUnit = miles ? "miles" : "feet";
     }
 
-    f.distanceDropDb = (va * (va * 18.0f)) * std::log2 (juce::jmax (metres, 1.0f));
+    f.distanceDropDb = scales::distanceAttDb (distanceAtt) * std::log2 (juce::jmax (metres, 1.0f));
 
-    const float gainDb = vg > 0.0f ? 20.0f + 80.0f * std::log10 (vg) : -std::numeric_limits<float>::infinity();
+    const float gainDb = scales::gainDb (gain);
     juce::String output;
     if (! std::isfinite (gainDb))
         output = "-inf dB";

@@ -12,7 +12,7 @@ struct ResponseGraphInputs
     float distanceDropDb;
 };
 
-// The graph area inside a header rectangle: left 26 px in, 108 px down, ending 134 px left of
+// The graph area inside a header rectangle: left 26 px in, 108 px down, ending 136 px left of
 // the header's right edge and 26 px above its bottom.
 juce::Rectangle<int> responseGraphArea (juce::Rectangle<int> header);
 

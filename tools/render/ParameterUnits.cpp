@@ -1,13 +1,15 @@
 #include "ParameterUnits.h"
 
+#include "dsp/ParameterScales.h"
+
 #include <cmath>
 
 namespace farsound::units
 {
 namespace
 {
-constexpr double maxFeet = 105600.0;
 constexpr double metresPerFoot = 0.3048;
+constexpr double maxMetres = (double) scales::maxDistanceFeet * metresPerFoot;
 
 // A plain decimal number followed by an optional unit word; nothing else.
 bool splitNumber (const juce::String& text, double& number, juce::String& unit)
@@ -41,17 +43,6 @@ Parsed parsePercent (const juce::String& text, const char* what)
 }
 } // namespace
 
-double metresFromNormalisedDistance (float value)
-{
-    const double x = juce::jlimit (0.0, 1.0, (double) value);
-    return x * x * x * x * maxFeet * metresPerFoot;
-}
-
-float normalisedDistanceFromMetres (double metres)
-{
-    return (float) std::pow (juce::jlimit (0.0, 1.0, metres / metresPerFoot / maxFeet), 0.25);
-}
-
 Parsed parseDistance (const juce::String& text)
 {
     double n = 0.0;
@@ -71,10 +62,9 @@ Parsed parseDistance (const juce::String& text)
     else
         return fail ("unknown distance unit '" + unit + "': use m, km, ft or mi (e.g. 300m)");
 
-    const double maxMetres = maxFeet * metresPerFoot;
     if (metres < 0.0 || metres > maxMetres * (1.0 + 1e-9))
         return fail ("distance must be between 0 and 20 mi (32.19 km)");
-    return ok (normalisedDistanceFromMetres (metres));
+    return ok (scales::normalisedDistanceForMetres (metres));
 }
 
 Parsed parseTemperature (const juce::String& text)
@@ -94,7 +84,7 @@ Parsed parseTemperature (const juce::String& text)
 
     if (fahrenheit < -22.0 - 1e-9 || fahrenheit > 122.0 + 1e-9)
         return fail ("temperature must be between -22 and 122 F (-30 and 50 C)");
-    return ok ((fahrenheit + 22.0) / 144.0);
+    return ok (scales::normalisedTemperatureForFahrenheit (fahrenheit));
 }
 
 Parsed parseHumidity (const juce::String& text) { return parsePercent (text, "humidity"); }
@@ -108,7 +98,7 @@ Parsed parseDistanceAtt (const juce::String& text)
         return fail ("distance attenuation must be a number of dB per doubling, e.g. 6");
     if (n < 0.0 || n > 18.0)
         return fail ("distance attenuation must be between 0 and 18 dB");
-    return ok (std::sqrt (n / 18.0));
+    return ok (scales::normalisedDistanceAttForDb (n));
 }
 
 Parsed parseGain (const juce::String& text)
@@ -122,6 +112,6 @@ Parsed parseGain (const juce::String& text)
         return fail ("gain must be a number of dB (e.g. -3) or -inf");
     if (n > 20.0)
         return fail ("gain must be at most +20 dB (or -inf)");
-    return ok (std::pow (10.0, (n - 20.0) / 80.0));
+    return ok (scales::normalisedGainForDb (n));
 }
 } // namespace farsound::units

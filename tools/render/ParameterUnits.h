@@ -20,7 +20,4 @@ Parsed parseHumidity (const juce::String& text);    // percent, 0..100 ("70" or 
 Parsed parseDistanceAtt (const juce::String& text); // dB per doubling, 0..18
 Parsed parseDryWet (const juce::String& text);      // percent, 0..100
 Parsed parseGain (const juce::String& text);        // dB up to +20, or -inf
-
-double metresFromNormalisedDistance (float value);
-float normalisedDistanceFromMetres (double metres);
 } // namespace farsound::units

@@ -1,9 +1,10 @@
 // farsound-render: renders an audio file through the built Farsound.vst3, hosted as a DAW
 // hosts it. Exit codes: 0 done, 1 failure, 2 usage error.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "Renderer.h"
-#include "editor/EditorSnapshot.h"
+#include "dsp/ParameterScales.h"
+#include "EditorSnapshot.h"
 
 #include <cstdio>
 #include <iostream>
@@ -31,8 +32,9 @@ bool writeSnapshot (const RenderOptions& options, const RenderSummary& summary)
     FarsoundAudioProcessor processor;
     const auto& p = options.parameters;
     const std::pair<const char*, std::optional<float>> values[] = {
-        { "distance", p.distanceTo.has_value() ? p.distanceTo : p.distance }, { "temperature", p.temperature },
-        { "humidity", p.humidity }, { "distanceAtt", p.distanceAtt }, { "dryWet", p.dryWet }, { "gain", p.gain },
+        { farsound::ids::distance, p.distanceTo.has_value() ? p.distanceTo : p.distance },
+        { farsound::ids::temperature, p.temperature }, { farsound::ids::humidity, p.humidity },
+        { farsound::ids::distanceAtt, p.distanceAtt }, { farsound::ids::dryWet, p.dryWet }, { farsound::ids::gain, p.gain },
     };
     for (const auto& [id, value] : values)
         if (value.has_value())

@@ -1,7 +1,7 @@
 #include "RenderOptions.h"
 
 #include "ParameterUnits.h"
-#include "editor/Units.h"
+#include "presets/LocationPresets.h"
 
 #include <algorithm>
 
@@ -52,6 +52,78 @@ juce::String presetListText()
     return text;
 }
 
+namespace
+{
+// Options that take a value in a physical unit and set one parameter.
+using Parser = units::Parsed (*) (const juce::String&);
+struct ValueOption
+{
+    const char* name;
+    std::optional<float> ParameterSettings::*target;
+    Parser parse;
+};
+
+const ValueOption valueOptions[] = {
+    { "--distance", &ParameterSettings::distance, units::parseDistance },
+    { "--distance-to", &ParameterSettings::distanceTo, units::parseDistance },
+    { "--temperature", &ParameterSettings::temperature, units::parseTemperature },
+    { "--humidity", &ParameterSettings::humidity, units::parseHumidity },
+    { "--distance-att", &ParameterSettings::distanceAtt, units::parseDistanceAtt },
+    { "--dry-wet", &ParameterSettings::dryWet, units::parseDryWet },
+    { "--gain", &ParameterSettings::gain, units::parseGain },
+};
+
+// Applies one option that takes a value; returns a usage error, or nothing.
+juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset, const juce::String& arg,
+                          const juce::String& value, const juce::File& cwd)
+{
+    const auto* valueOption = std::find_if (std::begin (valueOptions), std::end (valueOptions),
+                                            [&] (const auto& v) { return arg == v.name; });
+    if (valueOption != std::end (valueOptions))
+    {
+        const auto parsed = valueOption->parse (value);
+        o.parameters.*(valueOption->target) = parsed.value;
+        return parsed.error;
+    }
+
+    if (arg == "--preset")
+        preset = value;
+    else if (arg == "--bits")
+    {
+        o.bits = value.getIntValue();
+        if (value != juce::String (o.bits) || (o.bits != 16 && o.bits != 24 && o.bits != 32))
+            return "--bits must be 16, 24 or 32";
+    }
+    else if (arg == "--block")
+    {
+        o.blockSize = value.getIntValue();
+        if (value != juce::String (o.blockSize) || o.blockSize < 1 || o.blockSize > 65536)
+            return "--block must be a whole number from 1 to 65536";
+    }
+    else if (arg == "--plugin")
+        o.plugin = cwd.getChildFile (value);
+    else if (arg == "--snapshot")
+        o.snapshot = cwd.getChildFile (value);
+    else
+        return "unknown option " + arg;
+    return {};
+}
+
+// A preset sets the temperature and humidity that were not given explicitly.
+juce::String applyPreset (ParameterSettings& parameters, const juce::String& name)
+{
+    const auto found = std::find_if (locationPresets.begin(), locationPresets.end(),
+                                     [&] (const auto& p) { return name.equalsIgnoreCase (p.name); });
+    if (found == locationPresets.end())
+        return "unknown preset \"" + name + "\"; the presets are: " + presetNames();
+    if (! parameters.temperature.has_value())
+        parameters.temperature = presetTemperatureValue (*found);
+    if (! parameters.humidity.has_value())
+        parameters.humidity = presetHumidityValue (*found);
+    return {};
+}
+} // namespace
+
 ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd)
 {
     RenderOptions o;
@@ -61,12 +133,6 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        auto next = [&] () -> std::optional<juce::String> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-
         if (arg == "--help" || arg == "-h")
             o.help = true;
         else if (arg == "--quiet")
@@ -75,52 +141,9 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             o.listPresets = true;
         else if (arg.startsWith ("--"))
         {
-            const auto value = next();
-            if (! value.has_value())
+            if (i + 1 >= args.size())
                 return { std::nullopt, arg + " needs a value" };
-
-            using Parser = units::Parsed (*) (const juce::String&);
-            const struct { const char* name; std::optional<float>* target; Parser parse; } valueOptions[] = {
-                { "--distance", &o.parameters.distance, units::parseDistance },
-                { "--distance-to", &o.parameters.distanceTo, units::parseDistance },
-                { "--temperature", &o.parameters.temperature, units::parseTemperature },
-                { "--humidity", &o.parameters.humidity, units::parseHumidity },
-                { "--distance-att", &o.parameters.distanceAtt, units::parseDistanceAtt },
-                { "--dry-wet", &o.parameters.dryWet, units::parseDryWet },
-                { "--gain", &o.parameters.gain, units::parseGain },
-            };
-            const auto* valueOption = std::find_if (std::begin (valueOptions), std::end (valueOptions),
-                                                    [&] (const auto& v) { return arg == v.name; });
-
-            juce::String error;
-            if (valueOption != std::end (valueOptions))
-            {
-                const auto parsed = valueOption->parse (*value);
-                *valueOption->target = parsed.value;
-                error = parsed.error;
-            }
-            else if (arg == "--preset")
-                preset = *value;
-            else if (arg == "--bits")
-            {
-                o.bits = value->getIntValue();
-                if (*value != juce::String (o.bits) || (o.bits != 16 && o.bits != 24 && o.bits != 32))
-                    error = "--bits must be 16, 24 or 32";
-            }
-            else if (arg == "--block")
-            {
-                o.blockSize = value->getIntValue();
-                if (*value != juce::String (o.blockSize) || o.blockSize < 1 || o.blockSize > 65536)
-                    error = "--block must be a whole number from 1 to 65536";
-            }
-            else if (arg == "--plugin")
-                o.plugin = cwd.getChildFile (*value);
-            else if (arg == "--snapshot")
-                o.snapshot = cwd.getChildFile (*value);
-            else
-                error = "unknown option " + arg;
-
-            if (error.isNotEmpty())
+            if (const auto error = applyOption (o, preset, arg, args[++i], cwd); error.isNotEmpty())
                 return { std::nullopt, error };
         }
         else
@@ -128,18 +151,8 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
     }
 
     if (preset.has_value())
-    {
-        const LocationPreset* found = nullptr;
-        for (const auto& p : locationPresets)
-            if (preset->equalsIgnoreCase (p.name))
-                found = &p;
-        if (found == nullptr)
-            return { std::nullopt, "unknown preset \"" + *preset + "\"; the presets are: " + presetNames() };
-        if (! o.parameters.temperature.has_value())
-            o.parameters.temperature = presetTemperatureValue (*found);
-        if (! o.parameters.humidity.has_value())
-            o.parameters.humidity = presetHumidityValue (*found);
-    }
+        if (const auto error = applyPreset (o.parameters, *preset); error.isNotEmpty())
+            return { std::nullopt, error };
 
     if (o.help || o.listPresets)
         return { o, {} };

@@ -1,6 +1,6 @@
 #include "EditorSnapshot.h"
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 namespace farsound
 {

@@ -1,6 +1,6 @@
 // The window's background, the framed control columns and their captions.
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 #include "editor/Fonts.h"
 #include "editor/LayoutFrame.h"

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "dsp/ParameterScales.h"
+
 namespace farsound::hosting
 {
 juce::File builtBundle()
@@ -61,11 +63,25 @@ LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSiz
     return result;
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& idOrName)
 {
+    // VST3 hosting names parameters by number; the plug-in's own table maps IDs to names.
+    const auto* info = findParameterInfo (idOrName.toRawUTF8());
+    if (info == nullptr)
+        return nullptr;
     for (auto* p : instance.getParameters())
-        if (p->getName (256) == name)
+        if (p->getName (256) == info->name)
             return p;
     return nullptr;
+}
+
+void settle (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int channels)
+{
+    juce::AudioBuffer<float> silence (channels, blockSize);
+    silence.clear();
+    juce::MidiBuffer none;
+    instance.processBlock (silence, none);
+    instance.releaseResources();
+    instance.prepareToPlay (sampleRate, blockSize);
 }
 } // namespace farsound::hosting

@@ -20,6 +20,10 @@ juce::File defaultBundle();
 // Creates an instance with the given channel count (1 or 2, in and out), prepared to play.
 LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, int channels);
 
-// The hosted parameter with this name ("Distance", "Gain", ...), or null.
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& name);
+// The hosted parameter with this ID or name ("distance" or "Distance", ...), or null.
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& idOrName);
+
+// Delivers pending parameter changes with one silent block, then prepares the plug-in again so
+// that processing starts from those values instead of ramping to them.
+void settle (juce::AudioPluginInstance&, double sampleRate, int blockSize, int channels);
 } // namespace farsound::hosting

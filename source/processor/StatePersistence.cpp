@@ -2,12 +2,10 @@
 // parameter tree as one-line XML, wrapped in the framework's binary layout
 // (magic number, little-endian length, UTF-8 text, zero byte).
 
-#include "PluginProcessor.h"
-
-#include "ParameterIds.h"
+#include "processor/PluginProcessor.h"
+#include "StrictUtf8.h"
 
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 namespace
@@ -34,14 +32,12 @@ std::optional<juce::String> textOfStateBlock (const void* data, int sizeInBytes)
     const auto* text = bytes + 8;
     const auto length = (size_t) (std::find (text, text + available, '\0') - text);
 
-    // A zero-terminated copy, so neither validation nor decoding can run past the block.
-    juce::HeapBlock<char> copy (length + 1, true);
-    std::memcpy (copy.get(), text, length);
-
-    if (! juce::CharPointer_UTF8::isValidString (copy.get(), (int) length))
+    // Validated here, strictly: JUCE's own check has not always rejected malformed
+    // continuation bytes, and a string decoded from them can be written past its end.
+    if (! farsound::isStrictUtf8 (text, length))
         return {};
 
-    return juce::String (juce::CharPointer_UTF8 (copy.get()));
+    return juce::String::fromUTF8 (text, (int) length);
 }
 
 // The deepest element nesting of an XML text. The framework's parser descends recursively,
@@ -90,7 +86,8 @@ int elementNestingDepth (std::string_view text)
 
 constexpr int deepestAcceptedNesting = 32;
 
-// Parameter values that are not finite numbers are dropped: the parameter then keeps its value.
+// Parameter values that are not finite numbers are dropped: the state install then gives that
+// parameter its default, as it does for any parameter the block leaves out.
 void dropNonFiniteValues (juce::XmlElement& root)
 {
     for (auto* child : root.getChildIterator())
@@ -120,7 +117,7 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const auto xml = juce::parseXML (*text);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (farsound::stateType))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
         return;
 
     dropNonFiniteValues (*xml);

@@ -1,7 +1,7 @@
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
-#include "ParameterIds.h"
-#include "PluginEditor.h"
+#include "dsp/ParameterScales.h"
+#include "editor/PluginEditor.h"
 
 #include <cmath>
 #include <iostream>
@@ -10,7 +10,7 @@ FarsoundAudioProcessor::FarsoundAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, farsound::stateType, createParameterLayout())
+      apvts (*this, nullptr, stateType, createParameterLayout())
 {
     distanceParam = apvts.getRawParameterValue (farsound::ids::distance);
     temperatureParam = apvts.getRawParameterValue (farsound::ids::temperature);
@@ -57,62 +57,9 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
 
     farsound::designAbsorptionCascade ({ distance, temperature, humidity, dryWet }, currentSampleRate, design,
                                        printTable ? &std::cerr : nullptr);
-    installSections (design.sections);
+    cascade.install (design.sections);
     lastDesign = key;
     hasLastDesign = true;
-}
-
-void FarsoundAudioProcessor::installSections (const farsound::SectionList& placed) noexcept
-{
-    const int last = historySlot ^ 1, beforeLast = historySlot;
-    const int ran = placedSections;
-
-    for (int c = 0; c < numChannelsProcessed; ++c)
-    {
-        // The output of section k at one of the last two samples; sections that did not run
-        // passed on what reached them.
-        auto output = [&] (int slot, int k) {
-            if (k < ran)
-                return sectionOutput[slot][c][k];
-            return ran > 0 ? (double) (float) sectionOutput[slot][c][ran - 1] : cascadeInput[slot][c];
-        };
-        auto input = [&] (int slot, int k) {
-            return k == 0 ? cascadeInput[slot][c] : (double) (float) output (slot, k - 1);
-        };
-
-        // A changed section continues from the history as if it had always run with its new
-        // coefficients (the history itself is not touched here).
-        for (int k = 0; k < numSections; ++k)
-        {
-            const auto& n = k < placed.count ? placed.sections[(size_t) k] : farsound::BiquadCoefficients {};
-            auto& s = filterSections[c][k];
-            if (s.b0 == n.b0 && s.b1 == n.b1 && s.b2 == n.b2 && s.a1 == n.a1 && s.a2 == n.a2)
-                continue;
-
-            const double x1 = input (last, k), x2 = input (beforeLast, k);
-            const double y1 = output (last, k), y2 = output (beforeLast, k);
-            s.b0 = n.b0;
-            s.b1 = n.b1;
-            s.b2 = n.b2;
-            s.a1 = n.a1;
-            s.a2 = n.a2;
-            s.s1 = n.b1 * x1 - n.a1 * y1 + n.b2 * x2 - n.a2 * y2;
-            s.s2 = n.b2 * x1 - n.a2 * y1;
-        }
-    }
-    placedSections = placed.count;
-}
-
-void FarsoundAudioProcessor::clearFilterState() noexcept
-{
-    for (auto& row : filterSections)
-        for (auto& s : row)
-            s.s1 = s.s2 = 0.0;
-    for (auto& slot : sectionOutput)
-        for (auto& row : slot)
-            std::fill (std::begin (row), std::end (row), 0.0);
-    for (auto& slot : cascadeInput)
-        std::fill (std::begin (slot), std::end (slot), 0.0);
 }
 
 // The framework's VST3 entry points create each instance through this function.

@@ -1,7 +1,7 @@
 // The dark header panel: icon and title, distance and output figures, the two peak meters,
 // the readouts and the response graph.
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 #include "editor/Fonts.h"
 #include "editor/HeaderFigures.h"
@@ -44,41 +44,27 @@ void drawTextIn (juce::Graphics& g, const juce::String& text, float x, float y, 
     g.drawText (text, juce::Rectangle<float> (x, y, w, h), justification, true);
 }
 
-} // namespace
 
-void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
+// The meter box and the two peak meters at the panel's right edge R.
+void drawMeters (juce::Graphics& g, float R, int y, float peakLeft, float peakRight)
 {
-    const int x = area.getX(), y = area.getY();
-    const auto panel = juce::Rectangle<int> (x + 2, y + 2, juce::jmax (area.getWidth() - 4, 0), juce::jmax (area.getHeight() - 4, 0)).toFloat();
-    const float R = panel.getRight();
-    const float fx = (float) x, fy = (float) y;
-
-    auto value = [] (const juce::Slider& s) { return juce::jlimit (0.0f, 1.0f, (float) s.getValue()); };
-    const float vd = value (distanceSlider), vt = value (temperatureSlider), vh = value (humiditySlider);
-    const float va = value (distanceAttSlider), vw = value (dryWetSlider), vg = value (gainSlider);
-
-    const auto figures = farsound::headerFigures (vd, va, vg, useMetricUnits);
-
-    // Panel and meters.
-    g.setColour (graphBg);
-    g.fillRoundedRectangle (panel, 3.0f);
-    g.setColour (ink);
-    g.drawRoundedRectangle (panel, 3.0f, 1.4f);
-
+    const float fy = (float) y;
     g.setColour (meterBox);
     g.fillRoundedRectangle (R - 104.0f, fy + 26.0f, 70.0f, 138.0f, 2.0f);
     g.setColour (paper.withAlpha (0.18f));
     g.drawRoundedRectangle (R - 103.5f, fy + 26.5f, 69.0f, 137.0f, 2.0f, 1.0f);
 
-    drawMeter (g, R - 94.0f, y, displayPeakLeft);
-    drawMeter (g, R - 65.0f, y, displayPeakRight);
+    drawMeter (g, R - 94.0f, y, peakLeft);
+    drawMeter (g, R - 65.0f, y, peakRight);
 
     g.setColour (paper.withAlpha (0.45f));
     g.setFont (farsound::editorFont (9.0f, true));
     drawTextIn (g, "L", R - 94.0f, fy + 153.0f, 21.0f, 10.0f, juce::Justification::centred);
     drawTextIn (g, "R", R - 65.0f, fy + 153.0f, 21.0f, 10.0f, juce::Justification::centred);
+}
 
-    // Icon and title.
+void drawIconAndTitle (juce::Graphics& g, float fx, float fy)
+{
     g.setColour (iconBox);
     g.fillRoundedRectangle (fx + 26.0f, fy + 25.0f, 52.0f, 52.0f, 4.0f);
     g.setColour (paper.withAlpha (0.75f));
@@ -94,8 +80,11 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     g.setColour (paper.withAlpha (0.58f));
     g.setFont (farsound::editorFont (12.0f, true));
     drawTextIn (g, "mistreach model", fx + 94.0f, fy + 68.0f, 220.0f, 18.0f, juce::Justification::left);
+}
 
-    // Distance figure and its unit.
+// The distance figure with its unit, and the output level (gain less the distance drop).
+void drawFigures (juce::Graphics& g, const farsound::HeaderFigures& figures, float fx, float fy)
+{
     g.setColour (paper);
     g.setFont (farsound::editorFont (42.0f, false));
     drawTextIn (g, figures.distanceFigure, fx + 408.0f, fy + 28.0f, 130.0f, 48.0f, juce::Justification::right);
@@ -104,25 +93,18 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     drawTextIn (g, "Distance", fx + 546.0f, fy + 36.0f, 78.0f, 18.0f, juce::Justification::left);
     drawTextIn (g, figures.distanceUnit, fx + 546.0f, fy + 54.0f, 78.0f, 18.0f, juce::Justification::left);
 
-    // Output level: gain less the distance drop.
     g.setColour (paper);
     g.setFont (farsound::editorFont (40.0f, false));
-    drawTextIn (g, figures.outputFigure, fx + 650.0f, fy + 30.0f, 92.0f, 42.0f,
-                juce::Justification::right);
+    drawTextIn (g, figures.outputFigure, fx + 650.0f, fy + 30.0f, 92.0f, 42.0f, juce::Justification::right);
     g.setColour (paper.withAlpha (0.58f));
     g.setFont (farsound::editorFont (12.0f, true));
     drawTextIn (g, "Output", fx + 750.0f, fy + 38.0f, 58.0f, 16.0f, juce::Justification::left);
     drawTextIn (g, "dB", fx + 750.0f, fy + 55.0f, 58.0f, 16.0f, juce::Justification::left);
+}
 
-    // Readouts.
-    using P = FarsoundAudioProcessor;
-    const std::pair<const char*, juce::String> readouts[] = {
-        { "Temp", formatTemperatureTextForUnits (vt, useMetricUnits) },
-        { "Humidity", P::formatHumidityText (vh) },
-        { "Dist Att", P::formatDistanceAttText (va) },
-        { "Dry/Wet", P::formatDryWetText (vw) },
-        { "Gain", P::formatGainText (vg) },
-    };
+// Caption and value of each readout, stacked under the meters.
+void drawReadouts (juce::Graphics& g, const std::pair<const char*, juce::String> (&readouts)[5], float R, float fy)
+{
     for (int k = 0; k < 5; ++k)
     {
         g.setColour (paper.withAlpha (0.48f));
@@ -132,6 +114,39 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
         g.setFont (farsound::editorFont (12.0f, true));
         drawTextIn (g, readouts[k].second, R - 112.0f, fy + 184.0f + 22.0f * (float) k, 96.0f, 14.0f, juce::Justification::left);
     }
+}
+} // namespace
+
+void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const int x = area.getX(), y = area.getY();
+    const auto panel = juce::Rectangle<int> (x + 2, y + 2, juce::jmax (area.getWidth() - 4, 0), juce::jmax (area.getHeight() - 4, 0)).toFloat();
+    const float R = panel.getRight();
+
+    auto value = [] (const juce::Slider& s) { return juce::jlimit (0.0f, 1.0f, (float) s.getValue()); };
+    const float vd = value (distanceSlider), vt = value (temperatureSlider), vh = value (humiditySlider);
+    const float va = value (distanceAttSlider), vw = value (dryWetSlider), vg = value (gainSlider);
+
+    const auto figures = farsound::headerFigures (vd, va, vg, useMetricUnits);
+
+    g.setColour (graphBg);
+    g.fillRoundedRectangle (panel, 3.0f);
+    g.setColour (ink);
+    g.drawRoundedRectangle (panel, 3.0f, 1.4f);
+
+    drawMeters (g, R, y, displayPeakLeft, displayPeakRight);
+    drawIconAndTitle (g, (float) x, (float) y);
+    drawFigures (g, figures, (float) x, (float) y);
+
+    using P = FarsoundAudioProcessor;
+    const std::pair<const char*, juce::String> readouts[] = {
+        { "Temp", formatTemperatureTextForUnits (vt, useMetricUnits) },
+        { "Humidity", P::formatHumidityText (vh) },
+        { "Dist Att", P::formatDistanceAttText (va) },
+        { "Dry/Wet", P::formatDryWetText (vw) },
+        { "Gain", P::formatGainText (vg) },
+    };
+    drawReadouts (g, readouts, R, (float) y);
 
     farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, figures.distanceDropDb });
 }

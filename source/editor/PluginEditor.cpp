@@ -1,10 +1,11 @@
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
-#include "ParameterIds.h"
+#include "dsp/ParameterScales.h"
 #include "editor/Fonts.h"
 #include "editor/LayoutFrame.h"
 #include "editor/Palette.h"
 #include "editor/Units.h"
+#include "presets/LocationPresets.h"
 
 using namespace farsound::palette;
 

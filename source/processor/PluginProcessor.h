@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dsp/AbsorptionCascade.h"
 #include "dsp/FilterDesign.h"
-#include "dsp/FilterSection.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,6 +14,8 @@ public:
     static constexpr int numSections = farsound::maxSections;
     static constexpr int redesignInterval = 63;
     static constexpr double smoothingSeconds = 0.02;
+    // The root element of the saved state.
+    static constexpr const char* stateType = "Farsound";
 
     FarsoundAudioProcessor();
     ~FarsoundAudioProcessor() override;
@@ -56,7 +58,13 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
-    FilterSection filterSections[numChannelsProcessed][numSections];
+private:
+    // The running cascade: states, signal history, hand-over and recovery.
+    farsound::AbsorptionCascade cascade;
+
+public:
+    // The cascade's sections, two channels of 32.
+    FilterSection (&filterSections)[numChannelsProcessed][numSections] = cascade.sections;
 
     // Largest absolute output sample of each channel in the most recent block.
     std::atomic<float> leftPeak { 0.0f }, rightPeak { 0.0f };
@@ -69,10 +77,9 @@ public:
     const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
 
 private:
-    void installSections (const farsound::SectionList& sections) noexcept;
-    void clearFilterState() noexcept;
-    void recoverFromNonFiniteState() noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int numProcessed) noexcept;
+    template <int numChannels>
+    void processChannels (juce::AudioBuffer<float>& buffer) noexcept;
     void updateLevelFactors (float distance, float distanceAtt, float gain) noexcept;
 
     std::atomic<float>* distanceParam = nullptr;
@@ -105,18 +112,6 @@ private:
     };
     DesignKey lastDesign {};
     bool hasLastDesign = false;
-
-    // Sections 0 .. placedSections-1 are placed; the identity sections above them hold no
-    // state and are skipped (they would pass the signal through unchanged).
-    int placedSections = 0;
-
-    // The last two outputs (before rounding) of every running section and the last two inputs
-    // of each channel, in alternating slots. A redesign sets the states of every section whose
-    // coefficients change from this history, as if the section had always run with its new
-    // coefficients, so the output continues smoothly through the change.
-    double sectionOutput[2][numChannelsProcessed][numSections] {};
-    double cascadeInput[2][numChannelsProcessed] {};
-    int historySlot = 0;
 
     // The level drop and gain factors of the last sample, recomputed only when their inputs move.
     float levelDistance = -1.0f, levelDistanceAtt = -1.0f, levelGain = -1.0f;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+
+// The six parameters: identifiers, names, defaults, and the mappings between the stored value
+// (0..1) and the physical quantity it stands for. Every reader of a parameter (processor,
+// absorption model, editor, renderer, tests) converts through these functions, each with the
+// exact single-precision steps listed beside it, so the same value always means the same thing.
+namespace farsound
+{
+namespace ids
+{
+constexpr const char* distance = "distance";
+constexpr const char* temperature = "temperature";
+constexpr const char* humidity = "humidity";
+constexpr const char* distanceAtt = "distanceAtt";
+constexpr const char* dryWet = "dryWet";
+constexpr const char* gain = "gain";
+} // namespace ids
+
+namespace defaults
+{
+constexpr float distance = 0.31071383f;    // 300 m
+constexpr float temperature = 0.625f;      // 68 F, 20 C
+constexpr float humidity = 0.7f;           // 70 %
+constexpr float distanceAtt = 0.0f;        // no level drop
+constexpr float dryWet = 1.0f;             // fully wet
+constexpr float gain = 0.56233484f;        // 0 dB
+} // namespace defaults
+
+struct ParameterInfo
+{
+    const char* id;
+    const char* name;
+    float defaultValue;
+};
+
+// In the order the host sees them.
+constexpr std::array<ParameterInfo, 6> parameterInfos { {
+    { ids::distance, "Distance", defaults::distance },
+    { ids::temperature, "Temperature", defaults::temperature },
+    { ids::humidity, "Humidity", defaults::humidity },
+    { ids::distanceAtt, "Distance Att", defaults::distanceAtt },
+    { ids::dryWet, "Dry/Wet", defaults::dryWet },
+    { ids::gain, "Gain", defaults::gain },
+} };
+
+// The parameter with this ID or name, or null.
+const ParameterInfo* findParameterInfo (const char* idOrName) noexcept;
+
+namespace scales
+{
+constexpr float maxDistanceFeet = 105600.0f; // 20 miles
+constexpr float metresPerFoot = 0.3048f;
+constexpr double feetPerMetre = 3.28084;     // the level drop's conversion
+constexpr float feetPerMile = 5280.0f;
+
+float clampUnit (float value) noexcept;
+
+// Distance: feet = x^4 * 105600 with x clamped to 0..1, as (((105600 * x) * x) * x) * x.
+float distanceFeet (float value) noexcept;
+// The host's value text forms the same product as ((x * x) * x) * x * 105600, which rounds
+// differently in the last bit for some values; kept so the texts stay as they were.
+float distanceFeetForText (float value) noexcept;
+// feet * 0.3048 in single precision (absorption model and editor).
+float distanceMetres (float value) noexcept;
+// feet widened to double, / 3.28084 (the level drop).
+double distanceMetresForLevelDrop (float value) noexcept;
+
+// Temperature: F = 144 * x - 22; C = (F - 32) * 0.5555556.
+float temperatureFahrenheit (float value) noexcept;
+float fahrenheitToCelsius (float fahrenheit) noexcept;
+
+float humidityPercent (float value) noexcept; // 100 * x
+float dryWetPercent (float value) noexcept;   // 100 * x
+
+// Level drop slope in dB per doubling of distance: (18 * x) * x.
+float distanceAttDb (float value) noexcept;
+
+// Output gain in dB: log10(x) * 80 + 20, minus infinity at x = 0.
+float gainDb (float value) noexcept;
+
+// The factors the block loop applies to the signal. The level drop: dropDb =
+// log2(max(metres, 1)) * -distanceAttDb, exactly 0 at or below -100 dB. The gain: the level is
+// one fused multiply-add, the factor 10^(level / 20) in single precision, exactly 0 when the
+// level is not above -100 dB or not finite.
+double levelDropFactor (float distance, float distanceAtt) noexcept;
+double outputGainFactor (float gain) noexcept;
+
+// Inverses in double precision (the renderer's units and the presets), clamped to 0..1.
+double normalisedDistanceForMetres (double metres) noexcept;
+double metresForNormalisedDistance (double value) noexcept;
+double normalisedTemperatureForFahrenheit (double fahrenheit) noexcept;
+double normalisedDistanceAttForDb (double dbPerDoubling) noexcept;
+double normalisedGainForDb (double db) noexcept;
+} // namespace scales
+} // namespace farsound

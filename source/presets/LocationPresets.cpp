@@ -1,0 +1,36 @@
+#include "LocationPresets.h"
+
+#include "dsp/ParameterScales.h"
+
+namespace farsound
+{
+const std::array<LocationPreset, 16> locationPresets { {
+    { "African Savanna (Summer)", 82.0f, 70.0f },
+    { "Alaska (Spring)", 50.0f, 55.0f },
+    { "Amazon Forest", 90.0f, 82.0f },
+    { "Antarctica (Summer)", -20.0f, 1.0f },
+    { "Beijing (Spring)", 73.0f, 48.0f },
+    { "Cape Town (Spring)", 68.0f, 76.0f },
+    { "Death Valley (Summer)", 100.0f, 21.0f },
+    { "Hong Kong (Spring)", 75.0f, 81.0f },
+    { "London (Spring)", 57.0f, 74.0f },
+    { "Los Angeles (Spring)", 73.0f, 70.0f },
+    { "Moscow (Winter)", 27.0f, 83.0f },
+    { "Mumbai (Spring)", 88.0f, 70.0f },
+    { "New York (Spring)", 63.0f, 59.0f },
+    { "S. Francisco (Spring)", 66.0f, 73.0f },
+    { "Sahara (Summer)", 100.0f, 35.0f },
+    { "Tokyo (Winter)", 48.0f, 52.0f },
+} };
+
+// In single precision: the inverses of 144 * x - 22 and 100 * x.
+float presetTemperatureValue (const LocationPreset& preset) noexcept
+{
+    return scales::clampUnit ((preset.temperatureF + 22.0f) / 144.0f);
+}
+
+float presetHumidityValue (const LocationPreset& preset) noexcept
+{
+    return scales::clampUnit (preset.humidityPercent / 100.0f);
+}
+} // namespace farsound

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+// Location presets: a place and season, with the temperature and humidity they set together.
+// Shared by the editor's chooser and the renderer's --preset.
+namespace farsound
+{
+struct LocationPreset
+{
+    const char* name;
+    float temperatureF;
+    float humidityPercent;
+};
+
+extern const std::array<LocationPreset, 16> locationPresets;
+
+// The normalised parameter values a preset writes, clamped to 0..1.
+float presetTemperatureValue (const LocationPreset& preset) noexcept;
+float presetHumidityValue (const LocationPreset& preset) noexcept;
+
+// A preset counts as still selected while both values lie closer than this to its own.
+constexpr float presetTolerance = 0.0015f;
+} // namespace farsound

@@ -1,0 +1,132 @@
+// Per-block processing: parameter smoothing, the redesign cadence, the cascade, the level drop
+// and the output gain. Runs on the audio thread: no allocation, no locks.
+
+#include "processor/PluginProcessor.h"
+
+#include "dsp/ParameterScales.h"
+
+#include <cmath>
+
+void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : 48000.0;
+
+    Smoother* smoothers[] = { &distanceSmoothed, &temperatureSmoothed, &humiditySmoothed,
+                              &distanceAttSmoothed, &dryWetSmoothed, &gainSmoothed };
+    std::atomic<float>* params[] = { distanceParam, temperatureParam, humidityParam,
+                                     distanceAttParam, dryWetParam, gainParam };
+    for (int i = 0; i < 6; ++i)
+    {
+        smoothers[i]->reset (currentSampleRate, smoothingSeconds);
+        smoothers[i]->setCurrentAndTargetValue (params[i]->load());
+    }
+
+    cascade.clear();
+
+    updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());
+    coeffUpdateCounter = 0;
+}
+
+void FarsoundAudioProcessor::releaseResources() {}
+
+void FarsoundAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    distanceSmoothed.setTargetValue (distanceParam->load());
+    temperatureSmoothed.setTargetValue (temperatureParam->load());
+    humiditySmoothed.setTargetValue (humidityParam->load());
+    distanceAttSmoothed.setTargetValue (distanceAttParam->load());
+    dryWetSmoothed.setTargetValue (dryWetParam->load());
+    gainSmoothed.setTargetValue (gainParam->load());
+
+    const int numIn = getTotalNumInputChannels();
+    const int numOut = getTotalNumOutputChannels();
+    for (int ch = numIn; ch < numOut; ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    const int numProcessed = juce::jmin (numIn, numOut, buffer.getNumChannels(), numChannelsProcessed);
+    processSamples (buffer, numProcessed);
+}
+
+void FarsoundAudioProcessor::updateLevelFactors (float d, float a, float g) noexcept
+{
+    if (d != levelDistance || a != levelDistanceAtt)
+    {
+        levelDistance = d;
+        levelDistanceAtt = a;
+        dropFactor = farsound::scales::levelDropFactor (d, a);
+    }
+
+    if (g != levelGain)
+    {
+        levelGain = g;
+        gainFactor = farsound::scales::outputGainFactor (g);
+    }
+}
+
+void FarsoundAudioProcessor::processSamples (juce::AudioBuffer<float>& buffer, int numProcessed) noexcept
+{
+    // One body for mono and stereo; the channel count is a constant inside it.
+    if (numProcessed == 2)
+        processChannels<2> (buffer);
+    else if (numProcessed == 1)
+        processChannels<1> (buffer);
+    else
+        processChannels<0> (buffer);
+}
+
+template <int numChannels>
+void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    float* channels[numChannelsProcessed] {};
+    for (int c = 0; c < numChannels; ++c)
+        channels[c] = buffer.getWritePointer (c);
+    float peaks[numChannelsProcessed] {};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float d = distanceSmoothed.getNextValue();
+        const float t = temperatureSmoothed.getNextValue();
+        const float h = humiditySmoothed.getNextValue();
+        const float a = distanceAttSmoothed.getNextValue();
+        const float w = dryWetSmoothed.getNextValue();
+        const float g = gainSmoothed.getNextValue();
+
+        const int old = coeffUpdateCounter;
+        coeffUpdateCounter = old + 1;
+        if (old == 0 || old >= redesignInterval)
+        {
+            updateFilterCoefficients (d, t, h, w);
+            coeffUpdateCounter = 1;
+        }
+
+        updateLevelFactors (d, a, g);
+
+        double x[numChannelsProcessed] {};
+        for (int c = 0; c < numChannels; ++c)
+            x[c] = (double) channels[c][i];
+        cascade.process (x, numChannels);
+
+        bool finite = true;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto out = (float) (gainFactor * (dropFactor * x[c]));
+            if (! std::isfinite (out))
+            {
+                // A non-finite input (or an overflow) must not reach the host's output, where it
+                // would poison whatever follows the plug-in.
+                out = 0.0f;
+                finite = false;
+            }
+            channels[c][i] = out;
+            peaks[c] = juce::jmax (peaks[c], std::abs (out));
+        }
+        if (! finite)
+            cascade.recoverFromNonFiniteState();
+    }
+
+    leftPeak.store (peaks[0], std::memory_order_relaxed);
+    rightPeak.store (peaks[1], std::memory_order_relaxed);
+}
