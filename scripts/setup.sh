@@ -13,6 +13,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb x11-utils xauth fonts-dejavu-core
   sox
+  lilv-utils lv2-dev sordi lintian dpkg-dev
 )
 
 missing=()

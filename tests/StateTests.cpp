@@ -164,3 +164,37 @@ TEST (State, DamagedBlocksChangeNothing)
         EXPECT_EQ (valuesOf (p), changed) << "round " << round;
     }
 }
+
+TEST (State, RestoredBeforeTheFirstBlockPlaysWithoutARamp)
+{
+    // LV2 hosts prepare the plug-in first and restore the project's state afterwards; the first
+    // block then starts from the restored values. Restored while playing, the values ramp.
+    juce::MemoryBlock loud;
+    {
+        FarsoundAudioProcessor donor;
+        donor.apvts.getParameter ("gain")->setValueNotifyingHost (1.0f);   // +20 dB
+        donor.apvts.getParameter ("dryWet")->setValueNotifyingHost (0.0f); // no filtering
+        donor.getStateInformation (loud);
+    }
+
+    for (const bool playingFirst : { false, true })
+    {
+        FarsoundAudioProcessor p;
+        p.prepareToPlay (48000.0, 64);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> b (2, 64);
+        if (playingFirst)
+        {
+            b.clear();
+            p.processBlock (b, midi);
+        }
+        p.setStateInformation (loud.getData(), (int) loud.getSize());
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (b.getWritePointer (c), 0.01f, 64);
+        p.processBlock (b, midi);
+        if (playingFirst)
+            EXPECT_LT (b.getSample (0, 0), 0.05f); // the ramp starts near 0 dB
+        else
+            EXPECT_NEAR (b.getSample (0, 0), 0.1f, 1e-4f);
+    }
+}

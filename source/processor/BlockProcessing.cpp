@@ -11,17 +11,13 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 48000.0;
 
-    Smoother* smoothers[] = { &distanceSmoothed, &temperatureSmoothed, &humiditySmoothed,
-                              &distanceAttSmoothed, &dryWetSmoothed, &gainSmoothed };
-    std::atomic<float>* params[] = { distanceParam, temperatureParam, humidityParam,
-                                     distanceAttParam, dryWetParam, gainParam };
-    for (int i = 0; i < 6; ++i)
-    {
-        smoothers[i]->reset (currentSampleRate, smoothingSeconds);
-        smoothers[i]->setCurrentAndTargetValue (params[i]->load());
-    }
+    for (auto* smoother : { &distanceSmoothed, &temperatureSmoothed, &humiditySmoothed,
+                            &distanceAttSmoothed, &dryWetSmoothed, &gainSmoothed })
+        smoother->reset (currentSampleRate, smoothingSeconds);
+    followParameters (true);
 
     cascade.clear();
+    stateRestoredSincePrepare = false;
 
     updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());
     coeffUpdateCounter = 0;
@@ -33,12 +29,10 @@ void FarsoundAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     juce::ScopedNoDenormals noDenormals;
 
-    distanceSmoothed.setTargetValue (distanceParam->load());
-    temperatureSmoothed.setTargetValue (temperatureParam->load());
-    humiditySmoothed.setTargetValue (humidityParam->load());
-    distanceAttSmoothed.setTargetValue (distanceAttParam->load());
-    dryWetSmoothed.setTargetValue (dryWetParam->load());
-    gainSmoothed.setTargetValue (gainParam->load());
+    // A state restored after prepareToPlay but before the first sample (LV2 hosts restore a
+    // project's state only after the plug-in has been prepared) starts from its values instead
+    // of ramping to them from the defaults.
+    followParameters (coeffUpdateCounter == 0 && stateRestoredSincePrepare.exchange (false));
 
     const int numIn = getTotalNumInputChannels();
     const int numOut = getTotalNumOutputChannels();
@@ -47,6 +41,22 @@ void FarsoundAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const int numProcessed = juce::jmin (numIn, numOut, buffer.getNumChannels(), numChannelsProcessed);
     processSamples (buffer, numProcessed);
+}
+
+void FarsoundAudioProcessor::followParameters (bool jump) noexcept
+{
+    const std::pair<Smoother*, std::atomic<float>*> pairs[] = {
+        { &distanceSmoothed, distanceParam }, { &temperatureSmoothed, temperatureParam },
+        { &humiditySmoothed, humidityParam }, { &distanceAttSmoothed, distanceAttParam },
+        { &dryWetSmoothed, dryWetParam }, { &gainSmoothed, gainParam },
+    };
+    for (const auto& [smoother, param] : pairs)
+    {
+        if (jump)
+            smoother->setCurrentAndTargetValue (param->load());
+        else
+            smoother->setTargetValue (param->load());
+    }
 }
 
 void FarsoundAudioProcessor::updateLevelFactors (float d, float a, float g) noexcept

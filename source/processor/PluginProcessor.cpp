@@ -32,7 +32,9 @@ bool FarsoundAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorEditor* FarsoundAudioProcessor::createEditor() { return new FarsoundAudioProcessorEditor (*this); }
 bool FarsoundAudioProcessor::hasEditor() const { return true; }
 
-int FarsoundAudioProcessor::getNumPrograms() { return 1; }
+// VST3 hosts and validators expect one named program. LV2 hosts would see it as a preset that
+// selects nothing, described with a state property LV2 does not define, so LV2 gets none.
+int FarsoundAudioProcessor::getNumPrograms() { return wrapperType == wrapperType_LV2 ? 0 : 1; }
 int FarsoundAudioProcessor::getCurrentProgram() { return 0; }
 void FarsoundAudioProcessor::setCurrentProgram (int) {}
 // Program 0 has a name: hosts and validators treat an unnamed program as a fault.

@@ -77,6 +77,8 @@ public:
     const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
 
 private:
+    // The smoothers take the parameters' current values as targets, or jump to them.
+    void followParameters (bool jump) noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int numProcessed) noexcept;
     template <int numChannels>
     void processChannels (juce::AudioBuffer<float>& buffer) noexcept;
@@ -94,6 +96,9 @@ private:
 
     double currentSampleRate = 48000.0;
     int coeffUpdateCounter = 0;
+
+    // Set by a state restore, taken by the first block after prepareToPlay.
+    std::atomic<bool> stateRestoredSincePrepare { false };
 
     // Working memory of the design, kept here so a redesign on the audio thread never allocates.
     farsound::CascadeDesign design;

@@ -122,4 +122,5 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     dropNonFiniteValues (*xml);
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    stateRestoredSincePrepare = true;
 }

@@ -2,6 +2,7 @@
 // hosts it. Exit codes: 0 done, 1 failure, 2 usage error.
 
 #include "processor/PluginProcessor.h"
+#include "HostedPlugin.h"
 #include "Renderer.h"
 #include "dsp/ParameterScales.h"
 #include "EditorSnapshot.h"
@@ -60,7 +61,9 @@ int main (int argc, char** argv)
     const auto& options = *parsed.options;
     if (options.help)
     {
-        std::cout << usageText();
+        std::cout << usageText() << "plug-in search order (without --plugin):\n";
+        for (const auto& place : farsound::hosting::bundleSearchPlaces())
+            std::cout << "  " << place.getFullPathName() << "\n";
         return 0;
     }
     if (options.listPresets)

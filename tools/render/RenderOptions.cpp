@@ -35,7 +35,8 @@ juce::String usageText()
            "  --list-presets       print the presets and exit\n"
            "  --bits 16|24|32      output sample format (default: 32-bit float; FLAC: 24)\n"
            "  --block N            block size in samples (default 512)\n"
-           "  --plugin PATH        the Farsound.vst3 bundle (default: this build's, then ~/.vst3)\n"
+           "  --plugin PATH        a Farsound.vst3 or Farsound.lv2 bundle (default: the first\n"
+           "                       Farsound.vst3 of the places below)\n"
            "  --snapshot FILE.png  also write a picture of the plug-in window with these settings\n"
            "  --quiet              no progress and no summary\n";
 }

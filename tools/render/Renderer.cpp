@@ -179,8 +179,15 @@ RenderResult renderFile (const RenderOptions& options, const std::function<void 
         return failWith (error);
 
     // The plug-in, with the command line's settings delivered before the first sample.
-    auto loaded = hosting::loadPlugin (options.plugin == juce::File() ? hosting::defaultBundle() : options.plugin,
-                                       sampleRate, options.blockSize, channels);
+    auto bundle = options.plugin;
+    if (bundle == juce::File())
+    {
+        const auto found = hosting::findBundle (hosting::bundleSearchPlaces());
+        if (found.bundle == juce::File())
+            return failWith (found.error);
+        bundle = found.bundle;
+    }
+    auto loaded = hosting::loadPlugin (bundle, sampleRate, options.blockSize, channels);
     if (loaded.instance == nullptr)
         return failWith (loaded.error);
     auto& plugin = *loaded.instance;

@@ -2,7 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Loads a built Farsound.vst3 bundle through JUCE's VST3 hosting, the path a DAW takes.
+// Loads a built Farsound bundle (VST3 or LV2) through JUCE's plug-in hosting, the path a DAW
+// takes.
 namespace farsound::hosting
 {
 struct LoadResult
@@ -11,13 +12,24 @@ struct LoadResult
     juce::String error; // set when instance is null
 };
 
-// The bundle this build tree produced, or an empty File when it is not known.
+// The bundles this build tree produced, or an empty File when they are not known.
 juce::File builtBundle();
+juce::File builtLv2Bundle();
 
-// First the bundle of this build, then ~/.vst3/Farsound.vst3.
-juce::File defaultBundle();
+// Where a Farsound.vst3 is looked for when none is named, in order: this build's bundle (while
+// the build tree still has it), then home/.vst3, root/usr/local/lib/vst3, root/usr/lib/vst3.
+juce::Array<juce::File> bundleSearchPlaces (const juce::File& built, const juce::File& home, const juce::File& root);
+juce::Array<juce::File> bundleSearchPlaces(); // this build, the user's home, the file system's root
 
-// Creates an instance with the given channel count (1 or 2, in and out), prepared to play.
+struct FoundBundle
+{
+    juce::File bundle;  // empty when none was found
+    juce::String error; // then: every place tried
+};
+FoundBundle findBundle (const juce::Array<juce::File>& places);
+
+// Creates an instance of a .vst3 or .lv2 bundle with the given channel count (1 or 2, in and
+// out), prepared to play.
 LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, int channels);
 
 // The hosted parameter with this ID or name ("distance" or "Distance", ...), or null.

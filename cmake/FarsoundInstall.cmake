@@ -1,0 +1,58 @@
+# cmake --install: the plug-in bundles where Linux hosts look for them, the renderer and its
+# manual page.
+#   cmake --install build                  ~/.vst3, ~/.lv2, ~/.local/bin, ~/.local/share/man
+#   cmake --install build --prefix P       P/lib/vst3, P/lib/lv2, P/bin, P/share/man
+# An explicit --prefix always wins, also when it names the default prefix. A tree first
+# configured with CMAKE_INSTALL_PREFIX installs under that prefix; FARSOUND_INSTALL_FOR_USER
+# chooses explicitly.
+
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set(farsound_default_user_install ON)
+else()
+    set(farsound_default_user_install OFF)
+endif()
+set(FARSOUND_INSTALL_FOR_USER ${farsound_default_user_install} CACHE BOOL
+    "cmake --install without --prefix installs into the user's folders (~/.vst3, ~/.lv2, ~/.local)")
+if(FARSOUND_INSTALL_FOR_USER)
+    set(farsound_user_install 1)
+else()
+    set(farsound_user_install 0)
+endif()
+
+# The manual page and the change log, compressed as Debian keeps them.
+function(farsound_gzip input output)
+    add_custom_command(OUTPUT "${output}"
+        COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip "${input}" "${output}"
+        DEPENDS "${input}"
+        VERBATIM)
+endfunction()
+set(farsound_man_page "${CMAKE_BINARY_DIR}/farsound-render.1.gz")
+set(farsound_changelog "${CMAKE_BINARY_DIR}/changelog.gz")
+farsound_gzip("${CMAKE_SOURCE_DIR}/docs/farsound-render.1" "${farsound_man_page}")
+farsound_gzip("${CMAKE_SOURCE_DIR}/docs/changelog" "${farsound_changelog}")
+add_custom_target(farsound_install_docs ALL DEPENDS "${farsound_man_page}" "${farsound_changelog}")
+
+# --prefix reaches the install script as a cache entry; without it the script sets the
+# configured prefix as a plain variable.
+install(CODE "
+    if(${farsound_user_install} EQUAL 1 AND NOT DEFINED CACHE{CMAKE_INSTALL_PREFIX}
+       AND CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+        set(farsound_vst3_dir \"\$ENV{HOME}/.vst3\")
+        set(farsound_lv2_dir \"\$ENV{HOME}/.lv2\")
+        set(farsound_share_root \"\$ENV{HOME}/.local\")
+    else()
+        set(farsound_vst3_dir \"\${CMAKE_INSTALL_PREFIX}/lib/vst3\")
+        set(farsound_lv2_dir \"\${CMAKE_INSTALL_PREFIX}/lib/lv2\")
+        set(farsound_share_root \"\${CMAKE_INSTALL_PREFIX}\")
+        file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/doc/farsound\" TYPE FILE
+             FILES \"${CMAKE_SOURCE_DIR}/docs/copyright\" \"${farsound_changelog}\")
+    endif()
+    file(INSTALL DESTINATION \"\${farsound_vst3_dir}\" TYPE DIRECTORY
+         FILES \"${FARSOUND_VST3_BUNDLE}\" USE_SOURCE_PERMISSIONS)
+    file(INSTALL DESTINATION \"\${farsound_lv2_dir}\" TYPE DIRECTORY
+         FILES \"${FARSOUND_LV2_BUNDLE}\" USE_SOURCE_PERMISSIONS)
+    file(INSTALL DESTINATION \"\${farsound_share_root}/bin\" TYPE EXECUTABLE
+         FILES \"$<TARGET_FILE:farsound-render>\")
+    file(INSTALL DESTINATION \"\${farsound_share_root}/share/man/man1\" TYPE FILE
+         FILES \"${farsound_man_page}\")
+")

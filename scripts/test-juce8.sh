@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the whole project against a JUCE 8 source archive under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build tree build-juce8/) and runs the whole test suite there. A
+# debug build: JUCE's own assertions are on, and it compiles in a fraction of the time an
+# optimised sanitizer build of JUCE 8 takes.
+#   bash scripts/test-juce8.sh path/to/JUCE-8.x.y.tar.gz
+set -euo pipefail
+archive=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+# The archive unpacks to JUCE-<version>/; unpacked once per archive into the build tree.
+juce_root=build-juce8/juce-source
+stamp="$juce_root/.unpacked-from"
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$archive" ]; then
+    rm -rf "$juce_root"
+    mkdir -p "$juce_root"
+    tar xzf "$archive" -C "$juce_root"
+    echo "$archive" > "$stamp"
+fi
+juce_dir=$(find "$juce_root" -mindepth 1 -maxdepth 1 -type d -name 'JUCE*' | head -n 1)
+echo "== JUCE $(basename "$juce_dir") with AddressSanitizer + UndefinedBehaviorSanitizer"
+
+generator=()
+if command -v ninja >/dev/null 2>&1 && [ ! -f build-juce8/CMakeCache.txt ]; then generator=(-G Ninja); fi
+cmake -S . -B build-juce8 "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DFARSOUND_SANITIZE=address \
+    -DFARSOUND_BUILD_BENCHMARKS=OFF -DFARSOUND_JUCE_DIR="$(cd "$juce_dir" && pwd)"
+cmake --build build-juce8 --parallel "$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-juce8 --output-on-failure --timeout 900

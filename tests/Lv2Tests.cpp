@@ -1,0 +1,167 @@
+// The built Farsound.lv2: as Debian's lilv tools see it, and rendered and restored through
+// JUCE's LV2 hosting.
+
+#include "AudioWriter.h"
+#include "HostedPlugin.h"
+#include "dsp/ParameterScales.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace farsound;
+
+namespace
+{
+const juce::String pluginUri = "https://quillon.example/plugins/farsound";
+
+// Runs a command with LV2_PATH set to the folder of the built bundle; its standard output.
+juce::String runWithBuiltLv2 (const juce::StringArray& command)
+{
+    ::setenv ("LV2_PATH", hosting::builtLv2Bundle().getParentDirectory().getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return "cannot run " + command[0];
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (30000);
+    return output;
+}
+
+juce::File writeNoise (const juce::File& file, double rate, int channels, int samples)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    juce::Random random (42);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (c, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+    juce::WavAudioFormat wav;
+    auto writer = createAudioWriter (wav, file.createOutputStream(), rate, channels, 32);
+    writer->writeFromAudioSampleBuffer (b, 0, samples);
+    return file;
+}
+
+juce::AudioBuffer<float> readAll (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+    return b;
+}
+} // namespace
+
+TEST (Lv2, IdentityAndPortsAsLilvSeesThem)
+{
+    ASSERT_TRUE (hosting::builtLv2Bundle().isDirectory());
+    EXPECT_EQ (runWithBuiltLv2 ({ "lv2ls" }).trim(), pluginUri);
+
+    const auto info = runWithBuiltLv2 ({ "lv2info", pluginUri });
+    EXPECT_TRUE (info.contains ("Name:              Farsound")) << info;
+    EXPECT_TRUE (info.contains ("Author:            Quillon")) << info;
+    juce::StringArray lines;
+    lines.addLines (info);
+    int audioIn = 0, audioOut = 0;
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].contains ("lv2core#AudioPort"))
+            (lines[i + 1].contains ("InputPort") ? audioIn : audioOut) += 1;
+    EXPECT_EQ (audioIn, 2);
+    EXPECT_EQ (audioOut, 2);
+    EXPECT_FALSE (info.contains ("Presets: \n\t         Default")) << "LV2 offers no programs";
+}
+
+TEST (Lv2, TheSixParametersWithLabelsAndRanges)
+{
+    // The parameters are LV2 patch parameters, described in dsp.ttl; read as N-Triples.
+    const auto dsp = hosting::builtLv2Bundle().getChildFile ("dsp.ttl");
+    const auto triples = runWithBuiltLv2 ({ "sordi", dsp.getFullPathName(), "file://" + dsp.getFullPathName() });
+    juce::StringArray lines;
+    lines.addLines (triples);
+
+    auto objectOf = [&] (const juce::String& subject, const char* predicate) {
+        for (const auto& line : lines)
+            if (line.startsWith (subject + " <" + predicate + "> "))
+                return line.fromFirstOccurrenceOf (predicate + juce::String ("> "), false, false).upToLastOccurrenceOf (" .", false, false);
+        return juce::String();
+    };
+    auto number = [] (const juce::String& literal) { return literal.unquoted().upToFirstOccurrenceOf ("\"", false, false).getFloatValue(); };
+
+    for (const auto& info : parameterInfos)
+    {
+        juce::String subject;
+        for (const auto& line : lines)
+            if (line.contains ("<http://www.w3.org/2000/01/rdf-schema#label> \"" + juce::String (info.name) + "\""))
+                subject = line.upToFirstOccurrenceOf (" ", false, false);
+        ASSERT_TRUE (subject.isNotEmpty()) << info.name;
+
+        EXPECT_TRUE (triples.contains ("<http://lv2plug.in/ns/ext/patch#writable> " + subject + " .")) << info.name;
+        EXPECT_EQ (number (objectOf (subject, "http://lv2plug.in/ns/lv2core#minimum")), 0.0f) << info.name;
+        EXPECT_EQ (number (objectOf (subject, "http://lv2plug.in/ns/lv2core#maximum")), 1.0f) << info.name;
+        EXPECT_NEAR (number (objectOf (subject, "http://lv2plug.in/ns/lv2core#default")), info.defaultValue, 1e-6) << info.name;
+    }
+}
+
+TEST (Lv2, RendersTheSameAudioAsTheVst3)
+{
+    const juce::TemporaryFile folder;
+    const auto dir = folder.getFile();
+    ASSERT_TRUE (dir.createDirectory());
+    const auto input = writeNoise (dir.getChildFile ("noise.wav"), 48000.0, 2, 48000);
+
+    const auto render = [&] (const juce::File& bundle, const char* name) {
+        const auto output = dir.getChildFile (name);
+        juce::ChildProcess process;
+        process.start (juce::StringArray { FARSOUND_RENDER_EXE, input.getFullPathName(), output.getFullPathName(),
+                                           "--plugin", bundle.getFullPathName(), "--quiet", "--distance", "1.2km",
+                                           "--temperature", "5C", "--humidity", "30", "--distance-att", "3",
+                                           "--dry-wet", "80", "--gain", "-4", "--distance-to", "40m" });
+        const auto text = process.readAllProcessOutput();
+        EXPECT_EQ (process.getExitCode(), 0u) << text;
+        return readAll (output);
+    };
+    const auto vst3 = render (hosting::builtBundle(), "vst3.wav");
+    const auto lv2 = render (hosting::builtLv2Bundle(), "lv2.wav");
+
+    ASSERT_EQ (lv2.getNumSamples(), 48000);
+    ASSERT_EQ (lv2.getNumChannels(), vst3.getNumChannels());
+    float largest = 0.0f;
+    for (int c = 0; c < lv2.getNumChannels(); ++c)
+        for (int i = 0; i < lv2.getNumSamples(); ++i)
+            largest = juce::jmax (largest, std::abs (lv2.getSample (c, i) - vst3.getSample (c, i)));
+    EXPECT_LE (largest, 1e-6f);
+    EXPECT_GT (lv2.getMagnitude (0, 0, 48000), 0.01f);
+    dir.deleteRecursively();
+}
+
+TEST (Lv2, StateMovesBetweenInstances)
+{
+    auto source = hosting::loadPlugin (hosting::builtLv2Bundle(), 48000.0, 512, 2);
+    ASSERT_NE (source.instance, nullptr) << source.error;
+    const float values[] = { 0.8f, 0.1f, 0.35f, 0.6f, 0.45f, 0.9f };
+    for (size_t i = 0; i < parameterInfos.size(); ++i)
+    {
+        auto* p = hosting::findParameter (*source.instance, parameterInfos[i].id);
+        ASSERT_NE (p, nullptr) << parameterInfos[i].id;
+        p->setValueNotifyingHost (values[i]);
+    }
+    // LV2 delivers parameter changes, and reports them back, with the next block.
+    auto runOneBlock = [] (juce::AudioPluginInstance& p) {
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        juce::MidiBuffer none;
+        p.processBlock (silence, none);
+    };
+    runOneBlock (*source.instance);
+    juce::MemoryBlock state;
+    source.instance->getStateInformation (state);
+
+    auto target = hosting::loadPlugin (hosting::builtLv2Bundle(), 48000.0, 512, 2);
+    ASSERT_NE (target.instance, nullptr) << target.error;
+    target.instance->setStateInformation (state.getData(), (int) state.getSize());
+    runOneBlock (*target.instance);
+    for (size_t i = 0; i < parameterInfos.size(); ++i)
+        EXPECT_NEAR (hosting::findParameter (*target.instance, parameterInfos[i].id)->getValue(), values[i], 1e-6)
+            << parameterInfos[i].id;
+}
