@@ -55,4 +55,13 @@ install(CODE "
          FILES \"$<TARGET_FILE:farsound-render>\")
     file(INSTALL DESTINATION \"\${farsound_share_root}/share/man/man1\" TYPE FILE
          FILES \"${farsound_man_page}\")
+
+    # --strip (and a package build) strips what the plain file copies above installed.
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(binary \"\${farsound_vst3_dir}/Farsound.vst3/Contents/${JUCE_TARGET_ARCHITECTURE}-linux/Farsound.so\"
+                       \"\${farsound_lv2_dir}/Farsound.lv2/libFarsound.so\"
+                       \"\${farsound_share_root}/bin/farsound-render\")
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\$ENV{DESTDIR}\${binary}\")
+        endforeach()
+    endif()
 ")

@@ -6,11 +6,12 @@ set(CPACK_PACKAGE_VENDOR "Quillon")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "distance through open air: an audio effect plug-in (VST3, LV2)")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Farsound makes a mono or stereo source sound far away through open air. It models\n"
-    "atmospheric absorption (ISO 9613-1) for a distance of up to 20 miles, an air temperature\n"
-    "and a humidity, with a level drop per doubling of distance, a dry/wet blend and an output\n"
-    "gain. This package holds the VST3 and LV2 plug-ins and farsound-render, which renders\n"
-    "audio files through the plug-in from the command line.")
+    "Farsound makes a mono or stereo source sound far away through open air.\n"
+    "It models atmospheric absorption (ISO 9613-1) for a distance of up to\n"
+    "20 miles, an air temperature and a humidity, with a level drop per\n"
+    "doubling of distance, a dry/wet blend and an output gain. This package\n"
+    "holds the VST3 and LV2 plug-ins and farsound-render, which renders audio\n"
+    "files through the plug-in from the command line.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_CONTACT "Quillon <farsound@quillon.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")

@@ -1,5 +1,6 @@
 // farsound-render run as a user runs it: exit codes, messages and the files it leaves.
 
+#include "HostedPlugin.h"
 #include "ParameterUnits.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -165,4 +166,45 @@ TEST (RendererUnits, ConversionsUseThePluginScales)
     }
     for (const auto& bad : { parseDistance ("m"), parseDistance ("3..2km"), parseDistance ("-1m"), parseGain ("loud"), parseHumidity ("-5") })
         EXPECT_FALSE (bad.value.has_value());
+}
+
+TEST (RendererSearch, FindsTheFirstBundleInOrderAndNamesEveryPlaceTried)
+{
+    namespace hosting = farsound::hosting;
+    const juce::TemporaryFile folder;
+    const auto scratch = folder.getFile();
+    const auto home = scratch.getChildFile ("home"), root = scratch.getChildFile ("root");
+    const auto built = scratch.getChildFile ("build/Farsound.vst3");
+    const auto user = home.getChildFile (".vst3/Farsound.vst3");
+    const auto local = root.getChildFile ("usr/local/lib/vst3/Farsound.vst3");
+    const auto system = root.getChildFile ("usr/lib/vst3/Farsound.vst3");
+
+    const struct { std::vector<juce::File> present; juce::File expected; } cases[] = {
+        { { built, user, local, system }, built },
+        { { user, local, system }, user },
+        { { local, system }, local },
+        { { system }, system },
+        { {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        scratch.deleteRecursively();
+        for (const auto& bundle : c.present)
+            ASSERT_TRUE (bundle.createDirectory());
+
+        const auto places = hosting::bundleSearchPlaces (built, home, root);
+        EXPECT_EQ (places.contains (built), built.isDirectory()); // a gone build tree is not searched
+        const auto found = hosting::findBundle (places);
+        EXPECT_EQ (found.bundle, c.expected) << c.expected.getFullPathName();
+        if (c.expected == juce::File())
+            for (const auto& place : { user, local, system })
+                EXPECT_TRUE (found.error.contains (place.getFullPathName())) << found.error;
+    }
+    scratch.deleteRecursively();
+
+    const auto help = runRenderer ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_TRUE (help.output.contains ("plug-in search order")) << help.output;
+    EXPECT_TRUE (help.output.contains ("/usr/local/lib/vst3/Farsound.vst3")) << help.output;
+    EXPECT_TRUE (help.output.contains ("/usr/lib/vst3/Farsound.vst3")) << help.output;
 }
