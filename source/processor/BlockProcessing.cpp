@@ -61,14 +61,15 @@ void FarsoundAudioProcessor::followParameters (bool jump) noexcept
 
 void FarsoundAudioProcessor::updateLevelFactors (float d, float a, float g) noexcept
 {
-    if (d != levelDistance || a != levelDistanceAtt)
+    using farsound::exactlyEqual;
+    if (! exactlyEqual (d, levelDistance) || ! exactlyEqual (a, levelDistanceAtt))
     {
         levelDistance = d;
         levelDistanceAtt = a;
         dropFactor = farsound::scales::levelDropFactor (d, a);
     }
 
-    if (g != levelGain)
+    if (! exactlyEqual (g, levelGain))
     {
         levelGain = g;
         gainFactor = farsound::scales::outputGainFactor (g);

@@ -2,6 +2,7 @@
 
 #include "dsp/ParameterScales.h"
 #include "editor/PluginEditor.h"
+#include "processor/HostApplication.h"
 
 #include <cmath>
 #include <iostream>
@@ -44,9 +45,15 @@ void FarsoundAudioProcessor::changeProgramName (int, const juce::String&) {}
 bool FarsoundAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
-    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+    const bool monoAllowed = ! offersStereoOnly.load();
+    if (out != juce::AudioChannelSet::stereo() && ! (monoAllowed && out == juce::AudioChannelSet::mono()))
         return false;
     return layouts.getMainInputChannelSet() == out;
+}
+
+void FarsoundAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
+{
+    offersStereoOnly = farsound::vst3HostName (host).startsWithIgnoreCase ("Ardour");
 }
 
 //==============================================================================

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "dsp/AbsorptionCascade.h"
+#include "dsp/ExactlyEqual.h"
 #include "dsp/FilterDesign.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
-class FarsoundAudioProcessor : public juce::AudioProcessor
+class FarsoundAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     static constexpr int numChannelsProcessed = 2;
@@ -45,6 +46,16 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Ardour 7.3 asks a stereo plug-in on a mono track for stereo in, mono out, ignores the
+    // refusal and goes on passing two-channel buses; the framework then hands the plug-in a
+    // blank buffer and the track goes silent. Told by the host that it is Ardour, the plug-in
+    // offers stereo only, so the layout stays at the two channels Ardour passes (a mono track
+    // then runs through the left channel). Every other host sees mono and stereo as before.
+    void setIHostApplication (Steinberg::FUnknown* host) override;
+   #if JUCE_MAJOR_VERSION >= 8
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return this; }
+   #endif
 
     // Designs the absorption cascade for four normalised values and installs it into both
     // channels, leaving the section states alone.
@@ -97,6 +108,8 @@ private:
     double currentSampleRate = 48000.0;
     int coeffUpdateCounter = 0;
 
+    std::atomic<bool> offersStereoOnly { false };
+
     // Set by a state restore, taken by the first block after prepareToPlay.
     std::atomic<bool> stateRestoredSincePrepare { false };
 
@@ -111,8 +124,10 @@ private:
         double sampleRate;
         bool operator== (const DesignKey& o) const noexcept
         {
-            return distance == o.distance && temperature == o.temperature && humidity == o.humidity
-                && dryWet == o.dryWet && sampleRate == o.sampleRate;
+            using farsound::exactlyEqual;
+            return exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature)
+                && exactlyEqual (humidity, o.humidity) && exactlyEqual (dryWet, o.dryWet)
+                && exactlyEqual (sampleRate, o.sampleRate);
         }
     };
     DesignKey lastDesign {};
