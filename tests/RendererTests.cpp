@@ -1,5 +1,6 @@
 // farsound-render run as a user runs it: exit codes, messages and the files it leaves.
 
+#include "AudioWriter.h"
 #include "HostedPlugin.h"
 #include "ParameterUnits.h"
 
@@ -54,8 +55,7 @@ protected:
     {
         auto file = dir.getChildFile (name);
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
-                                                                              (unsigned) channels, bits, {}, 0));
+        auto writer = farsound::createAudioWriter (wav, file.createOutputStream(), rate, channels, bits);
         juce::AudioBuffer<float> b (channels, (int) (rate * seconds));
         for (int i = 0; i < b.getNumSamples(); ++i)
             for (int c = 0; c < channels; ++c)
