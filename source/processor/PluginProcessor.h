@@ -108,6 +108,7 @@ private:
     double currentSampleRate = 48000.0;
     int coeffUpdateCounter = 0;
 
+    // Set when the host is Ardour (see setIHostApplication).
     std::atomic<bool> offersStereoOnly { false };
 
     // Set by a state restore, taken by the first block after prepareToPlay.
