@@ -69,7 +69,8 @@ TEST (Lv2, IdentityAndPortsAsLilvSeesThem)
             (lines[i + 1].contains ("InputPort") ? audioIn : audioOut) += 1;
     EXPECT_EQ (audioIn, 2);
     EXPECT_EQ (audioOut, 2);
-    EXPECT_FALSE (info.contains ("Presets: \n\t         Default")) << "LV2 offers no programs";
+    // The one program VST3 hosts need is no LV2 preset.
+    EXPECT_FALSE (hosting::builtLv2Bundle().getChildFile ("manifest.ttl").loadFileAsString().contains ("pset:Preset"));
 }
 
 TEST (Lv2, TheSixParametersWithLabelsAndRanges)
