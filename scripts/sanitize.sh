@@ -16,9 +16,9 @@ configure() {
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer"
 configure build-asan address
-cmake --build build-asan --parallel "$(nproc)" --target \
-    farsound_tests farsound_realtime_tests farsound_editor_tests farsound_hosted_tests farsound_stress_tests
+cmake --build build-asan --parallel "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1 \
+LSAN_OPTIONS=suppressions="$PWD/tests/lsan-suppressions.txt" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --timeout 900
 

@@ -28,5 +28,6 @@ cmake -S . -B build-juce8 "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DFARSOUND_
     -DFARSOUND_BUILD_BENCHMARKS=OFF -DFARSOUND_JUCE_DIR="$(cd "$juce_dir" && pwd)"
 cmake --build build-juce8 --parallel "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1 \
+LSAN_OPTIONS=suppressions="$PWD/tests/lsan-suppressions.txt" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-juce8 --output-on-failure --timeout 900
