@@ -20,7 +20,7 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$archive" ]; then
     echo "$archive" > "$stamp"
 fi
 juce_dir=$(find "$juce_root" -mindepth 1 -maxdepth 1 -type d -name 'JUCE*' | head -n 1)
-echo "== JUCE $(basename "$juce_dir") with AddressSanitizer + UndefinedBehaviorSanitizer"
+echo "== $(basename "$juce_dir") with AddressSanitizer + UndefinedBehaviorSanitizer"
 
 generator=()
 if command -v ninja >/dev/null 2>&1 && [ ! -f build-juce8/CMakeCache.txt ]; then generator=(-G Ninja); fi

@@ -36,9 +36,8 @@ juce::String lv2PluginUri (const juce::File& bundle)
 
 // JUCE's LV2 host always loads the standard LV2 folders first and keeps the first bundle it
 // sees for a URI, so an installed copy of the same plug-in would be played instead.
-juce::String installedLv2Conflict (const juce::File& bundle)
+juce::String installedLv2Conflict (const juce::File& bundle, juce::AudioPluginFormat& format)
 {
-    juce::LV2PluginFormat format;
     const auto places = format.getDefaultLocationsToSearch();
     for (int i = 0; i < places.getNumPaths(); ++i)
     {
@@ -59,7 +58,7 @@ juce::String describe (const juce::File& bundle, juce::AudioPluginFormat& format
         const auto uri = lv2PluginUri (bundle);
         if (uri.isEmpty())
             return "not an LV2 plug-in bundle (no plug-in in its manifest.ttl): " + bundle.getFullPathName();
-        if (const auto conflict = installedLv2Conflict (bundle); conflict.isNotEmpty())
+        if (const auto conflict = installedLv2Conflict (bundle, format); conflict.isNotEmpty())
             return conflict;
         format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
         format.findAllTypesForFile (types, uri);
