@@ -23,7 +23,7 @@ TEST (AbsorptionModel, CoefficientAtDefaultClimate)
 {
     const auto terms = airTermsFromNormalised (defaults::temperature, defaults::humidity);
     EXPECT_NEAR (airAbsorptionDbPerMetre (1000.0, terms) * 1000.0, 4.98, 0.01);
-    EXPECT_NEAR (pathLengthMetres (defaults::distance), 300.0f, 0.01f);
+    EXPECT_NEAR (scales::distanceMetres (defaults::distance), 300.0f, 0.01f);
 }
 
 TEST (AbsorptionModel, AttenuationAtDefaults)
@@ -73,7 +73,7 @@ TEST (AbsorptionModel, BandIsOneSidedNearTheBottom)
     // At 100 Hz the points at or below 1 Hz are dropped: the band average is taken over the
     // 44 remaining points, so it equals the average computed by hand over those points.
     const auto terms = airTermsFromNormalised (defaults::temperature, defaults::humidity);
-    const float length = pathLengthMetres (1.0f);
+    const float length = scales::distanceMetres (1.0f);
     double power = 0.0, weights = 0.0;
     int counted = 0;
     for (int q = -30; q <= 30; ++q)

@@ -71,16 +71,11 @@ double airAbsorptionDbPerMetre (double f, const AirTerms& a) noexcept
     return 8.686 * f2 * (a.cCl + a.cT * (a.cO / (a.frO + f2 / a.frO) + a.cN / (a.frN + f2 / a.frN)));
 }
 
-float pathLengthMetres (float distance) noexcept
-{
-    return scales::distanceMetres (distance);
-}
-
 double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms,
                             float dryWet, double capDb, bool& saturated) noexcept
 {
     const double f0 = (double) (float) frequencyHz;
-    const float pathMetres = pathLengthMetres (distance);
+    const float pathMetres = scales::distanceMetres (distance);
     const double wet = (double) scales::clampUnit (dryWet);
 
     double power = 0.0, weightSum = 0.0;

@@ -33,9 +33,6 @@ AirTerms airTermsFromNormalised (float temperature, float humidity) noexcept;
 // Pure-tone absorption coefficient in dB per metre at frequencyHz.
 double airAbsorptionDbPerMetre (double frequencyHz, const AirTerms& terms) noexcept;
 
-// Path length in metres for a normalised distance (x^4 * 105600 ft, in single precision).
-float pathLengthMetres (float distance) noexcept;
-
 // Attenuation in dB (>= 0) of the air path at frequencyHz for the four normalised parameter
 // values: band-averaged, limited to capDb, then blended with the dry signal by dryWet.
 // saturated reports whether the band value reached 72 dB.

@@ -83,11 +83,6 @@ double metresForNormalisedDistance (double value) noexcept
     return x * x * x * x * 105600.0 * 0.3048;
 }
 
-double normalisedTemperatureForFahrenheit (double fahrenheit) noexcept
-{
-    return std::clamp ((fahrenheit + 22.0) / 144.0, 0.0, 1.0);
-}
-
 double normalisedDistanceAttForDb (double dbPerDoubling) noexcept
 {
     return std::sqrt (std::clamp (dbPerDoubling / 18.0, 0.0, 1.0));

@@ -87,10 +87,18 @@ float gainDb (float value) noexcept;
 double levelDropFactor (float distance, float distanceAtt) noexcept;
 double outputGainFactor (float gain) noexcept;
 
-// Inverses in double precision (the renderer's units and the presets), clamped to 0..1.
+// The inverse of 144 * x - 22, clamped to 0..1, in the precision it is given (the presets in
+// single precision, the renderer in double).
+template <typename Float>
+Float normalisedTemperatureForFahrenheit (Float fahrenheit) noexcept
+{
+    const Float x = (fahrenheit + Float (22)) / Float (144);
+    return x < Float (0) ? Float (0) : (x > Float (1) ? Float (1) : x);
+}
+
+// Inverses in double precision (the renderer's units), clamped to 0..1.
 double normalisedDistanceForMetres (double metres) noexcept;
 double metresForNormalisedDistance (double value) noexcept;
-double normalisedTemperatureForFahrenheit (double fahrenheit) noexcept;
 double normalisedDistanceAttForDb (double dbPerDoubling) noexcept;
 double normalisedGainForDb (double db) noexcept;
 } // namespace scales

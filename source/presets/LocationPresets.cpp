@@ -23,10 +23,9 @@ const std::array<LocationPreset, 16> locationPresets { {
     { "Tokyo (Winter)", 48.0f, 52.0f },
 } };
 
-// In single precision: the inverses of 144 * x - 22 and 100 * x.
 float presetTemperatureValue (const LocationPreset& preset) noexcept
 {
-    return scales::clampUnit ((preset.temperatureF + 22.0f) / 144.0f);
+    return scales::normalisedTemperatureForFahrenheit (preset.temperatureF);
 }
 
 float presetHumidityValue (const LocationPreset& preset) noexcept
