@@ -4,6 +4,8 @@
 
 #include "processor/PluginProcessor.h"
 #include "dsp/AbsorptionModel.h"
+#include "dsp/ParameterScales.h"
+#include "dsp/PreciseDesign.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,13 @@ void setParam (FarsoundAudioProcessor& p, const char* id, float value)
     p.apvts.getParameter (id)->setValueNotifyingHost (value);
 }
 
+enum Design { classic, precise };
+
+void chooseDesign (FarsoundAudioProcessor& p, Design design)
+{
+    setParam (p, farsound::ids::design, design == precise ? 1.0f : 0.0f);
+}
+
 juce::AudioBuffer<float> noiseBlock (float amplitude = 0.25f)
 {
     juce::AudioBuffer<float> b (2, blockSize);
@@ -48,9 +57,11 @@ static void TargetAttenuation (benchmark::State& state)
 }
 BENCHMARK (TargetAttenuation);
 
-static void Design (benchmark::State& state, float distance, float temperature, float humidity)
+static void Redesign (benchmark::State& state, Design design, float distance, float temperature, float humidity)
 {
     FarsoundAudioProcessor p;
+    chooseDesign (p, design);
+    p.prepareToPlay (sampleRate, blockSize);
     // Alternate between two neighbouring distances so no design is skipped as a repeat.
     const float distances[2] = { distance, std::nextafter (distance, 0.0f) };
     int i = 0;
@@ -61,12 +72,30 @@ static void Design (benchmark::State& state, float distance, float temperature, 
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE (Design, Defaults, 0.31071383f, 0.625f, 0.7f)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (Design, WorstCase, worstDistance, worstTemperature, worstHumidity)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (Redesign, ClassicDefaults, classic, 0.31071383f, 0.625f, 0.7f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (Redesign, ClassicWorstCase, classic, worstDistance, worstTemperature, worstHumidity)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (Redesign, PreciseDefaults, precise, 0.31071383f, 0.625f, 0.7f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (Redesign, PreciseFar, precise, 0.95f, 0.9f, 0.1f)->Unit (benchmark::kMicrosecond);
 
-static void ProcessSteady (benchmark::State& state, float amplitude)
+// A design from scratch, as after a switch to Precise or a new sample rate.
+static void PreciseFromScratch (benchmark::State& state)
+{
+    farsound::PreciseDesigner designer;
+    designer.prepare (sampleRate);
+    farsound::SectionList sections;
+    for (auto _ : state)
+    {
+        designer.forget();
+        designer.design ({ 0.31071383f, 0.625f, 0.7f, 1.0f }, sections);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (PreciseFromScratch)->Unit (benchmark::kMicrosecond);
+
+static void ProcessSteady (benchmark::State& state, Design design, float amplitude)
 {
     FarsoundAudioProcessor p;
+    chooseDesign (p, design);
     p.prepareToPlay (sampleRate, blockSize);
     const auto input = noiseBlock (amplitude);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -79,14 +108,16 @@ static void ProcessSteady (benchmark::State& state, float amplitude)
     }
     reportShareOfRealTime (state);
 }
-BENCHMARK_CAPTURE (ProcessSteady, Noise, 0.25f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, Noise, classic, 0.25f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, PreciseNoise, precise, 0.25f)->Unit (benchmark::kMicrosecond);
 // Hostile inputs must not be much slower than ordinary ones.
-BENCHMARK_CAPTURE (ProcessSteady, DenormalInput, 1.0e-40f)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (ProcessSteady, HugeInput, 1.0e30f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, DenormalInput, classic, 1.0e-40f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, HugeInput, classic, 1.0e30f)->Unit (benchmark::kMicrosecond);
 
-static void ProcessMoving (benchmark::State& state)
+static void ProcessMoving (benchmark::State& state, Design design)
 {
     FarsoundAudioProcessor p;
+    chooseDesign (p, design);
     p.prepareToPlay (sampleRate, blockSize);
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -110,4 +141,5 @@ static void ProcessMoving (benchmark::State& state)
     }
     reportShareOfRealTime (state);
 }
-BENCHMARK (ProcessMoving)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, Classic, classic)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, Precise, precise)->Unit (benchmark::kMicrosecond);

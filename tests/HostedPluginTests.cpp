@@ -110,6 +110,10 @@ TEST (HostedPlugin, ParametersInOrderWithDefaults)
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].text) << expected[i].name;
         EXPECT_TRUE (params[i]->isAutomatable());
     }
+    ASSERT_GE (params.size(), 7);
+    EXPECT_EQ (params[6]->getName (100), "Design");
+    EXPECT_EQ (params[6]->getCurrentValueAsText(), "Classic");
+    EXPECT_FALSE (params[6]->isAutomatable());
 }
 
 TEST (HostedPlugin, BusLayouts)
@@ -204,14 +208,14 @@ TEST (HostedPlugin, StateMovesBetweenInstances)
     auto b = load();
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
-    const float values[] = { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f };
-    for (int i = 0; i < 6; ++i)
+    const float values[] = { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f, 1.0f }; // the last: Precise
+    for (int i = 0; i < 7; ++i)
         a->getParameters()[i]->setValueNotifyingHost (values[i]);
 
     juce::MemoryBlock state;
     a->getStateInformation (state);
     b->setStateInformation (state.getData(), (int) state.getSize());
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         EXPECT_NEAR (b->getParameters()[i]->getValue(), values[i], 1e-6) << i;
 }
 

@@ -23,7 +23,7 @@ TEST (Parameters, HostSeesSixInOrderWithDefaults)
     };
 
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 6);
+    ASSERT_EQ (params.size(), 7);
     for (int i = 0; i < 6; ++i)
     {
         auto* param = dynamic_cast<juce::AudioParameterFloat*> (params[i]);
@@ -44,6 +44,16 @@ TEST (Parameters, HostSeesSixInOrderWithDefaults)
         EXPECT_FALSE (param->isMetaParameter());
         EXPECT_EQ (param->getCategory(), juce::AudioProcessorParameter::genericParameter);
     }
+
+    // The design choice comes last: the host saves it but offers it no automation lane.
+    auto* design = dynamic_cast<juce::AudioParameterChoice*> (params[6]);
+    ASSERT_NE (design, nullptr);
+    EXPECT_EQ (design->getParameterID(), "design");
+    EXPECT_EQ (design->getName (100), "Design");
+    EXPECT_EQ (design->choices, juce::StringArray ({ "Classic", "Precise" }));
+    EXPECT_EQ (design->getIndex(), 0);
+    EXPECT_EQ (design->getCurrentValueAsText(), "Classic");
+    EXPECT_FALSE (design->isAutomatable());
 }
 
 TEST (Parameters, ValueTexts)

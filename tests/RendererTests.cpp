@@ -95,6 +95,36 @@ TEST_F (RendererTest, RendersAFile)
     EXPECT_EQ (filesInDir(), 3); // in.wav, out.wav, window.png and nothing half-written
 }
 
+TEST_F (RendererTest, DesignChoice)
+{
+    // Classic is the default; Precise is a different cascade for the same curve.
+    const auto input = writeSine ("in.wav", 2);
+    auto render = [&] (const char* name, std::initializer_list<const char*> extra) {
+        const auto output = dir.getChildFile (name);
+        juce::StringArray args { input.getFullPathName(), output.getFullPathName(), "--distance", "3km", "--quiet" };
+        for (auto* e : extra)
+            args.add (e);
+        const auto run = runRenderer (args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        juce::AudioBuffer<float> audio (2, 24000);
+        if (auto reader = openAudio (output))
+            reader->read (&audio, 0, 24000, 0, true, true);
+        return audio;
+    };
+    const auto byDefault = render ("default.wav", {});
+    const auto classic = render ("classic.wav", { "--design", "classic" });
+    const auto precise = render ("precise.wav", { "--design", "PRECISE" });
+
+    double classicDifference = 0.0, preciseDifference = 0.0;
+    for (int i = 0; i < 24000; ++i)
+    {
+        classicDifference = std::max (classicDifference, (double) std::abs (byDefault.getSample (0, i) - classic.getSample (0, i)));
+        preciseDifference = std::max (preciseDifference, (double) std::abs (byDefault.getSample (0, i) - precise.getSample (0, i)));
+    }
+    EXPECT_EQ (classicDifference, 0.0);
+    EXPECT_GT (preciseDifference, 1.0e-4);
+}
+
 TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
 {
     const auto input = writeSine ("mono.wav", 1, 44100.0);
@@ -134,6 +164,7 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--gain", "25" }, 2, "at most +20 dB" },
         { { good.getFullPathName(), out, "--preset", "Paris" }, 2, "unknown preset \"Paris\"; the presets are: \"African Savanna (Summer)\"" },
         { { good.getFullPathName(), out, "--bits", "12" }, 2, "--bits must be 16, 24 or 32" },
+        { { good.getFullPathName(), out, "--design", "fancy" }, 2, "--design must be classic or precise" },
         { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, 1, "cannot be written with 32 bits" },
         { { good.getFullPathName() }, 2, "an INPUT and an OUTPUT file are needed" },
         { { good.getFullPathName(), out, "--frobnicate", "1" }, 2, "unknown option --frobnicate" },

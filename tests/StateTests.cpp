@@ -74,7 +74,7 @@ TEST (State, BlockLayoutOfAFreshInstance)
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 6);
+    EXPECT_EQ (xml->getNumChildElements(), 7);
     for (auto* child : xml->getChildIterator())
     {
         EXPECT_EQ (child->getTagName(), "PARAM");

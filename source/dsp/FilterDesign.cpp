@@ -194,10 +194,17 @@ void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
     const auto& anchors = out.anchors;
     const int steps = anchors.count - 1;
 
+    // Anchors at or above Nyquist would be measured aliased: they take the error below them,
+    // like saturated anchors, and the steps up to them place no shelf. (At 44.1 kHz and above
+    // every anchor lies below Nyquist.)
+    const double nyquist = 0.5 * sampleRate;
+    auto aboveNyquist = [&] (int k) { return anchors.frequencyHz[(size_t) k] >= nyquist; };
+
     auto& gains = out.gains;
     gains.fill (0.0);
     for (int j = 0; j < steps; ++j)
-        gains[(size_t) j] = anchors.targetDb[(size_t) j] - anchors.targetDb[(size_t) j + 1];
+        if (! aboveNyquist (j + 1))
+            gains[(size_t) j] = anchors.targetDb[(size_t) j] - anchors.targetDb[(size_t) j + 1];
 
     if (diagnostics != nullptr)
         printTableHeader (*diagnostics, anchors.count);
@@ -215,17 +222,18 @@ void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
         for (int k = 0; k < anchors.count; ++k)
         {
             double e;
-            if (anchors.saturated[(size_t) k])
+            if (anchors.saturated[(size_t) k] || aboveNyquist (k))
                 e = k == 0 ? 0.0 : error[(size_t) k - 1];
             else
                 e = realised[(size_t) k] - anchors.targetDb[(size_t) k];
             error[(size_t) k] = std::clamp (e, -errorLimitDb, errorLimitDb);
         }
 
-        if (steps > 0)
+        if (steps > 0 && ! aboveNyquist (1))
             gains[0] += error[0];
         for (int k = 1; k < steps; ++k)
-            gains[(size_t) k] += error[(size_t) k] - error[(size_t) k - 1];
+            if (! aboveNyquist (k + 1))
+                gains[(size_t) k] += error[(size_t) k] - error[(size_t) k - 1];
     }
 
     const auto finalRuns = placeRuns (anchors, gains, tables);

@@ -12,6 +12,8 @@ const ParameterInfo* findParameterInfo (const char* idOrName) noexcept
     for (const auto& p : parameterInfos)
         if (std::strcmp (p.id, idOrName) == 0 || std::strcmp (p.name, idOrName) == 0)
             return &p;
+    if (std::strcmp (designInfo.id, idOrName) == 0 || std::strcmp (designInfo.name, idOrName) == 0)
+        return &designInfo;
     return nullptr;
 }
 

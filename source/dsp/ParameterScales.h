@@ -2,7 +2,7 @@
 
 #include <array>
 
-// The six parameters: identifiers, names, defaults, and the mappings between the stored value
+// The parameters: identifiers, names, defaults, and the mappings between the stored value
 // (0..1) and the physical quantity it stands for. Every reader of a parameter (processor,
 // absorption model, editor, renderer, tests) converts through these functions, each with the
 // exact single-precision steps listed beside it, so the same value always means the same thing.
@@ -16,7 +16,13 @@ constexpr const char* humidity = "humidity";
 constexpr const char* distanceAtt = "distanceAtt";
 constexpr const char* dryWet = "dryWet";
 constexpr const char* gain = "gain";
+constexpr const char* design = "design";
 } // namespace ids
+
+// The seventh parameter, after the six continuous ones: which design realises the curve. Its
+// stored value is the index; projects saved before it existed load as Classic.
+constexpr const char* designName = "Design";
+constexpr std::array<const char*, 2> designChoices { "Classic", "Precise" };
 
 namespace defaults
 {
@@ -35,7 +41,7 @@ struct ParameterInfo
     float defaultValue;
 };
 
-// In the order the host sees them.
+// The six continuous parameters, in the order the host sees them.
 constexpr std::array<ParameterInfo, 6> parameterInfos { {
     { ids::distance, "Distance", defaults::distance },
     { ids::temperature, "Temperature", defaults::temperature },
@@ -45,7 +51,10 @@ constexpr std::array<ParameterInfo, 6> parameterInfos { {
     { ids::gain, "Gain", defaults::gain },
 } };
 
-// The parameter with this ID or name, or null.
+// The design choice (its stored value is the index of the choice).
+constexpr ParameterInfo designInfo { ids::design, designName, 0.0f };
+
+// The parameter with this ID or name (the six above or the design choice), or null.
 const ParameterInfo* findParameterInfo (const char* idOrName) noexcept;
 
 namespace scales

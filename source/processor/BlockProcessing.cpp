@@ -5,6 +5,8 @@
 
 #include "dsp/ParameterScales.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -17,6 +19,10 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     followParameters (true);
 
     cascade.clear();
+    fadeRemaining = 0;
+    for (auto& channel : inputHistory)
+        std::fill (std::begin (channel), std::end (channel), 0.0f);
+    preciseDesigner.prepare (currentSampleRate);
     stateRestoredSincePrepare = false;
 
     updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());
@@ -95,6 +101,7 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
     for (int c = 0; c < numChannels; ++c)
         channels[c] = buffer.getWritePointer (c);
     float peaks[numChannelsProcessed] {};
+    activeChannels = numChannels;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -117,8 +124,25 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
 
         double x[numChannelsProcessed] {};
         for (int c = 0; c < numChannels; ++c)
+        {
             x[c] = (double) channels[c][i];
-        cascade.process (x, numChannels);
+            inputHistory[c][historyPosition] = channels[c][i];
+        }
+        historyPosition = (historyPosition + 1) % switchHistoryLength;
+
+        if (fadeRemaining > 0)
+        {
+            double previous[numChannelsProcessed] { x[0], x[1] };
+            outgoing.process (previous, numChannels);
+            cascade.process (x, numChannels);
+            const double toNew = 1.0 - (double) --fadeRemaining / switchFadeLength;
+            for (int c = 0; c < numChannels; ++c)
+                x[c] = previous[c] + toNew * (x[c] - previous[c]);
+        }
+        else
+        {
+            cascade.process (x, numChannels);
+        }
 
         bool finite = true;
         for (int c = 0; c < numChannels; ++c)
@@ -135,7 +159,10 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
             peaks[c] = juce::jmax (peaks[c], std::abs (out));
         }
         if (! finite)
+        {
             cascade.recoverFromNonFiniteState();
+            outgoing.recoverFromNonFiniteState();
+        }
     }
 
     leftPeak.store (peaks[0], std::memory_order_relaxed);

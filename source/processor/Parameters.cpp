@@ -1,4 +1,4 @@
-// The six parameters in host order, with their value texts.
+// The parameters in host order, with their value texts.
 
 #include "processor/PluginProcessor.h"
 
@@ -38,6 +38,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout FarsoundAudioProcessor::crea
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (size_t i = 0; i < parameterInfos.size(); ++i)
         layout.add (makeParameter (parameterInfos[i], texts[i]));
+
+    // Not automatable: a design change mid-note is a mix decision, not a gesture.
+    layout.add (std::make_unique<juce::AudioParameterChoice> (
+        juce::ParameterID { designInfo.id, 1 }, designInfo.name, juce::StringArray (designChoices.data(), (int) designChoices.size()),
+        0, juce::AudioParameterChoiceAttributes().withAutomatable (false)));
     return layout;
 }
 

@@ -19,6 +19,7 @@ FarsoundAudioProcessor::FarsoundAudioProcessor()
     distanceAttParam = apvts.getRawParameterValue (farsound::ids::distanceAtt);
     dryWetParam = apvts.getRawParameterValue (farsound::ids::dryWet);
     gainParam = apvts.getRawParameterValue (farsound::ids::gain);
+    designParam = apvts.getRawParameterValue (farsound::ids::design);
 }
 
 FarsoundAudioProcessor::~FarsoundAudioProcessor() = default;
@@ -59,16 +60,44 @@ void FarsoundAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
 //==============================================================================
 void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float temperature, float humidity, float dryWet)
 {
-    const bool printTable = farsound::isInDiagnosticWindow (distance);
-    const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate };
+    const bool precise = designParam->load() >= 0.5f;
+    const bool printTable = ! precise && farsound::isInDiagnosticWindow (distance);
+    const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate, precise };
     if (! printTable && hasLastDesign && key == lastDesign)
         return;
 
-    farsound::designAbsorptionCascade ({ distance, temperature, humidity, dryWet }, currentSampleRate, design,
-                                       printTable ? &std::cerr : nullptr);
-    cascade.install (design.sections);
+    const farsound::DesignInputs inputs { distance, temperature, humidity, dryWet };
+    if (precise)
+    {
+        preciseDesigner.design (inputs, design.sections);
+    }
+    else
+    {
+        // A later switch to Precise starts afresh rather than from a design of other values.
+        preciseDesigner.forget();
+        farsound::designAbsorptionCascade (inputs, currentSampleRate, design, printTable ? &std::cerr : nullptr);
+    }
+    if (hasLastDesign && precise != lastDesign.precise)
+        switchCascade (design.sections);
+    else
+        cascade.install (design.sections);
     lastDesign = key;
     hasLastDesign = true;
+}
+
+void FarsoundAudioProcessor::switchCascade (const farsound::SectionList& sections) noexcept
+{
+    outgoing = cascade;
+    fadeRemaining = switchFadeLength;
+
+    cascade.clear();
+    cascade.install (sections);
+    for (int n = 0; n < switchHistoryLength; ++n)
+    {
+        const int slot = (historyPosition + n) % switchHistoryLength;
+        double x[numChannelsProcessed] { inputHistory[0][slot], inputHistory[1][slot] };
+        cascade.process (x, activeChannels);
+    }
 }
 
 // The framework's VST3 entry points create each instance through this function.

@@ -3,6 +3,7 @@
 #include "dsp/AbsorptionCascade.h"
 #include "dsp/ExactlyEqual.h"
 #include "dsp/FilterDesign.h"
+#include "dsp/PreciseDesign.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,8 +58,8 @@ public:
     juce::VST3ClientExtensions* getVST3ClientExtensions() override { return this; }
    #endif
 
-    // Designs the absorption cascade for four normalised values and installs it into both
-    // channels, leaving the section states alone.
+    // Designs the absorption cascade for four normalised values with the chosen design and
+    // installs it into both channels, leaving the section states alone.
     void updateFilterCoefficients (float distance, float temperature, float humidity, float dryWet);
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -72,6 +73,18 @@ public:
 private:
     // The running cascade: states, signal history, hand-over and recovery.
     farsound::AbsorptionCascade cascade;
+
+    // A switch of design replaces the whole cascade, which no hand-over of two samples can
+    // continue: the new cascade first runs over the last inputs, then takes over from the old
+    // one in a short crossfade.
+    static constexpr int switchHistoryLength = 4096;
+    static constexpr int switchFadeLength = 256;
+    farsound::AbsorptionCascade outgoing;
+    int fadeRemaining = 0;
+    int activeChannels = 0;
+    int historyPosition = 0;
+    float inputHistory[numChannelsProcessed][switchHistoryLength] {};
+    void switchCascade (const farsound::SectionList& sections) noexcept;
 
 public:
     // The cascade's sections, two channels of 32.
@@ -101,6 +114,7 @@ private:
     std::atomic<float>* distanceAttParam = nullptr;
     std::atomic<float>* dryWetParam = nullptr;
     std::atomic<float>* gainParam = nullptr;
+    std::atomic<float>* designParam = nullptr;
 
     Smoother distanceSmoothed, temperatureSmoothed, humiditySmoothed,
              distanceAttSmoothed, dryWetSmoothed, gainSmoothed;
@@ -116,6 +130,7 @@ private:
 
     // Working memory of the design, kept here so a redesign on the audio thread never allocates.
     farsound::CascadeDesign design;
+    farsound::PreciseDesigner preciseDesigner;
 
     // A design with the same inputs and sample rate as the last one installs the same
     // coefficients, so it is skipped (outside the diagnostic window, which prints every design).
@@ -123,10 +138,11 @@ private:
     {
         float distance, temperature, humidity, dryWet;
         double sampleRate;
+        bool precise;
         bool operator== (const DesignKey& o) const noexcept
         {
             using farsound::exactlyEqual;
-            return exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature)
+            return precise == o.precise && exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature)
                 && exactlyEqual (humidity, o.humidity) && exactlyEqual (dryWet, o.dryWet)
                 && exactlyEqual (sampleRate, o.sampleRate);
         }

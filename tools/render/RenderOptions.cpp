@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "ParameterUnits.h"
+#include "dsp/ParameterScales.h"
 #include "presets/LocationPresets.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ juce::String usageText()
            "  --distance-att A     level drop in dB per doubling of distance (0 to 18)\n"
            "  --dry-wet W          share of the effect in percent (0 to 100)\n"
            "  --gain G             output gain in dB (up to +20) or -inf\n"
+           "  --design D           classic (default) or precise: how the cascade follows the curve\n"
            "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
            "  --list-presets       print the presets and exit\n"
            "  --bits 16|24|32      output sample format (default: 32-bit float; FLAC: 24)\n"
@@ -89,6 +91,14 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
 
     if (arg == "--preset")
         preset = value;
+    else if (arg == "--design")
+    {
+        const auto& choices = designChoices;
+        const auto* found = std::find_if (choices.begin(), choices.end(), [&] (const char* c) { return value.equalsIgnoreCase (c); });
+        if (found == choices.end())
+            return "--design must be classic or precise";
+        o.parameters.design = (float) (found - choices.begin()) / (float) (choices.size() - 1);
+    }
     else if (arg == "--bits")
     {
         o.bits = value.getIntValue();

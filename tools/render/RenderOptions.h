@@ -11,6 +11,7 @@ struct ParameterSettings
 {
     std::optional<float> distance, temperature, humidity, distanceAtt, dryWet, gain;
     std::optional<float> distanceTo; // moving source: distance at the end of the file
+    std::optional<float> design;     // 0 Classic, 1 Precise
 };
 
 struct RenderOptions

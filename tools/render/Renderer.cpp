@@ -80,6 +80,7 @@ juce::String applyParameters (juce::AudioPluginInstance& plugin, const Parameter
     const std::pair<const char*, const std::optional<float>*> values[] = {
         { ids::distance, &p.distance }, { ids::temperature, &p.temperature }, { ids::humidity, &p.humidity },
         { ids::distanceAtt, &p.distanceAtt }, { ids::dryWet, &p.dryWet }, { ids::gain, &p.gain },
+        { ids::design, &p.design },
     };
     for (const auto& [id, value] : values)
     {

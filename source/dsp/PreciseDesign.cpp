@@ -1,0 +1,329 @@
+#include "PreciseDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace farsound
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double riseDbPerUnit = 6.0;
+constexpr double octavesBelowGrid = 3.0;
+constexpr double largestCutDb = 72.0;  // per section
+constexpr double floorWhereSaturatedDb = 57.0;
+constexpr double convergedStepDb = 0.002;
+constexpr int stepsPerRedesign = 1;
+constexpr int stepsFromScratch = 60;
+constexpr double smallestDamping = 1.0e-4;
+constexpr double startingDamping = 1.0e-3;
+constexpr double pullToEstimate = 0.0002;
+constexpr double largestDamping = 1.0e6;
+
+// How far the realised cut may stray from the target at each depth; rows are weighted by the
+// inverse, so the fit spends its freedom where an error is audible.
+double toleranceDb (double targetDb) noexcept
+{
+    if (targetDb < 20.0)
+        return 0.5;
+    return targetDb < 40.0 ? 1.0 : 3.0;
+}
+
+// Cookbook high shelf with Q = 1/sqrt(2) cutting cutDb above its corner, from the bilinear
+// transform of the analogue prototype with the corner prewarped to k = tan(pi fc / fs).
+BiquadCoefficients shelf (double cutDb, double k) noexcept
+{
+    if (cutDb <= 0.0)
+        return {};
+    const double a = std::pow (10.0, -cutDb / 40.0);
+    const double rootTwoA = std::sqrt (2.0 * a);
+    const double k2 = k * k;
+    const double a0 = 1.0 + rootTwoA * k + a * k2;
+    BiquadCoefficients s;
+    s.b0 = a * (a + rootTwoA * k + k2) / a0;
+    s.b1 = a * 2.0 * (k2 - a) / a0;
+    s.b2 = a * (a - rootTwoA * k + k2) / a0;
+    s.a1 = 2.0 * (a * k2 - 1.0) / a0;
+    s.a2 = (1.0 - rootTwoA * k + a * k2) / a0;
+    return s;
+}
+
+// Solves m x = v for the symmetric positive definite n x n matrix m (Cholesky, in place).
+template <typename Matrix, typename Vector>
+void solveSymmetric (Matrix& m, Vector& v, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        double d = m[(size_t) j][(size_t) j];
+        for (int k = 0; k < j; ++k)
+            d -= m[(size_t) j][(size_t) k] * m[(size_t) j][(size_t) k];
+        d = std::sqrt (std::max (d, 1.0e-12));
+        m[(size_t) j][(size_t) j] = d;
+        for (int i = j + 1; i < n; ++i)
+        {
+            double s = m[(size_t) i][(size_t) j];
+            for (int k = 0; k < j; ++k)
+                s -= m[(size_t) i][(size_t) k] * m[(size_t) j][(size_t) k];
+            m[(size_t) i][(size_t) j] = s / d;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        double s = v[(size_t) i];
+        for (int k = 0; k < i; ++k)
+            s -= m[(size_t) i][(size_t) k] * v[(size_t) k];
+        v[(size_t) i] = s / m[(size_t) i][(size_t) i];
+    }
+    for (int i = n - 1; i >= 0; --i)
+    {
+        double s = v[(size_t) i];
+        for (int k = i + 1; k < n; ++k)
+            s -= m[(size_t) k][(size_t) i] * v[(size_t) k];
+        v[(size_t) i] = s / m[(size_t) i][(size_t) i];
+    }
+}
+} // namespace
+
+void PreciseDesigner::prepare (double sampleRate) noexcept
+{
+    rate = sampleRate;
+    hasPrevious = false;
+    cut.fill (0.0);
+    target.prepare (sampleRate);
+    highestCorner = std::min (0.47 * sampleRate, 1.2 * target.highestHz());
+    const auto& f = target.frequenciesHz();
+    for (int n = 0; n < gridSize; ++n)
+        warpedGrid[(size_t) n] = std::tan (pi * f[(size_t) n] / sampleRate);
+}
+
+// Corners spread evenly along the curve: each octave counts once, and each cutsPerOctaveUnit dB
+// of rise (up to the depth where any further cut is inaudible) once more, so the shelves
+// gather where the curve climbs. The corners move continuously with the curve.
+void PreciseDesigner::placeCorners() noexcept
+{
+    // Points: below the grid, where the cascade climbs from 0 dB at DC to the target at the
+    // lowest grid frequency; the grid; the highest corner.
+    constexpr int points = gridSize + 2;
+    const auto& f = target.frequenciesHz();
+    std::array<double, points> logHz {}, depth {}, length {};
+    logHz[0] = std::log2 (f[0]) - octavesBelowGrid;
+    for (int n = 0; n < gridSize; ++n)
+    {
+        logHz[(size_t) n + 1] = std::log2 (f[(size_t) n]);
+        depth[(size_t) n + 1] = std::min (targetDb[(size_t) n], 60.0);
+    }
+    logHz[points - 1] = std::log2 (highestCorner);
+    depth[points - 1] = depth[points - 2];
+    for (int n = 1; n < points; ++n)
+        length[(size_t) n] = length[(size_t) n - 1] + (logHz[(size_t) n] - logHz[(size_t) n - 1])
+                             + std::abs (depth[(size_t) n] - depth[(size_t) n - 1]) / riseDbPerUnit;
+
+    int n = 1;
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const double at = length[points - 1] * (i + 0.5) / sectionCount;
+        while (n < points - 1 && length[(size_t) n] < at)
+            ++n;
+        const double span = length[(size_t) n] - length[(size_t) n - 1];
+        const double t = span > 0.0 ? (at - length[(size_t) n - 1]) / span : 0.0;
+        corner[(size_t) i] = std::exp2 (logHz[(size_t) n - 1] + t * (logHz[(size_t) n] - logHz[(size_t) n - 1]));
+        warpedCorner[(size_t) i] = std::tan (pi * corner[(size_t) i] / rate);
+    }
+
+    for (int g = 0; g < gridSize; ++g)
+        for (int i = 0; i < sectionCount; ++i)
+        {
+            const double r = warpedGrid[(size_t) g] / warpedCorner[(size_t) i];
+            const double r2 = r * r;
+            ratioPower[(size_t) g][(size_t) i] = r2 * r2;
+        }
+}
+
+void PreciseDesigner::design (const DesignInputs& inputs, SectionList& out) noexcept
+{
+    fit (inputs, hasPrevious ? stepsPerRedesign : stepsFromScratch, ! hasPrevious);
+    out = sections();
+}
+
+void PreciseDesigner::designConverged (const DesignInputs& inputs, SectionList& out) noexcept
+{
+    fit (inputs, stepsFromScratch, true);
+    out = sections();
+}
+
+void PreciseDesigner::fit (const DesignInputs& inputs, int steps, bool fromScratch) noexcept
+{
+    target.sample (inputs, targetDb);
+    placeCorners();
+    estimateFromTarget();
+    if (fromScratch)
+        cut = estimate;
+    damping = startingDamping;
+    for (int s = 0; s < steps; ++s)
+        if (levenbergMarquardtStep())
+            break;
+    hasPrevious = true;
+}
+
+// Each shelf's estimate is the rise of the target across its share of the log-frequency axis.
+// A design from scratch starts there, and every fit is drawn lightly towards it: many sets of
+// cuts realise nearly the same curve, and this picks one that moves smoothly with the inputs.
+void PreciseDesigner::estimateFromTarget() noexcept
+{
+    const auto& f = target.frequenciesHz();
+    auto targetAt = [&] (double hz) {
+        if (hz <= f.front())
+            return targetDb.front();
+        if (hz >= f.back())
+            return targetDb.back();
+        int n = 1;
+        while (f[(size_t) n] < hz)
+            ++n;
+        const double t = std::log (hz / f[(size_t) n - 1]) / std::log (f[(size_t) n] / f[(size_t) n - 1]);
+        return targetDb[(size_t) n - 1] + t * (targetDb[(size_t) n] - targetDb[(size_t) n - 1]);
+    };
+
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const double c = corner[(size_t) i];
+        const double below = i > 0 ? std::sqrt (corner[(size_t) i - 1] * c) : c * c / std::sqrt (c * corner[1]);
+        const double above = i + 1 < sectionCount ? std::sqrt (c * corner[(size_t) i + 1]) : c * c / below;
+        const double rise = targetAt (above) - targetAt (below);
+        estimate[(size_t) i] = std::clamp (rise, 0.0, largestCutDb);
+    }
+}
+
+// Attenuation of a shelf with b = 10^(-cut/20) at u = (warped f / warped corner)^4 is
+// 10 log10((b + u) / (b (1 + b u))); its slope in the cut is (u / (b + u) + b u / (1 + b u)) / 2.
+// The weighted squared error of the cuts over the grid; with the normal equations when asked.
+double PreciseDesigner::weightedError (const std::array<double, sectionCount>& cuts, NormalEquations* normal) const noexcept
+{
+    std::array<double, sectionCount> b {}, slope {};
+    for (int i = 0; i < sectionCount; ++i)
+        b[(size_t) i] = std::pow (10.0, -cuts[(size_t) i] / 20.0);
+
+    if (normal != nullptr)
+        *normal = {};
+
+    double error = 0.0;
+    for (int n = 0; n < gridSize; ++n)
+    {
+        double product = 1.0;
+        const auto& u = ratioPower[(size_t) n];
+        for (int i = 0; i < sectionCount; ++i)
+        {
+            const double bi = b[(size_t) i], ui = u[(size_t) i];
+            const double low = bi + ui, high = 1.0 + bi * ui;
+            product *= low / (bi * high);
+            if (normal != nullptr)
+                slope[(size_t) i] = 0.5 * (ui / low + bi * ui / high);
+        }
+        const double realised = 10.0 * std::log10 (product);
+
+        const double t = targetDb[(size_t) n];
+        double goal = t, weight;
+        if (t >= 60.0)
+        {
+            if (realised >= floorWhereSaturatedDb)
+                continue; // deep enough: anything more is inaudible
+            goal = floorWhereSaturatedDb;
+            weight = 1.0 / 3.0;
+        }
+        else
+        {
+            weight = 1.0 / toleranceDb (t);
+        }
+
+        const double w2 = weight * weight;
+        const double residual = realised - goal;
+        error += w2 * residual * residual;
+        if (normal == nullptr)
+            continue;
+        for (int i = 0; i < sectionCount; ++i)
+        {
+            const double wi = w2 * slope[(size_t) i];
+            normal->gradient[(size_t) i] += wi * residual;
+            for (int j = 0; j <= i; ++j)
+                normal->matrix[(size_t) i][(size_t) j] += wi * slope[(size_t) j];
+        }
+    }
+
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const double away = cuts[(size_t) i] - estimate[(size_t) i];
+        error += pullToEstimate * away * away;
+        if (normal != nullptr)
+        {
+            normal->gradient[(size_t) i] += pullToEstimate * away;
+            normal->matrix[(size_t) i][(size_t) i] += pullToEstimate;
+        }
+    }
+    return error;
+}
+
+// One Levenberg-Marquardt step on the weighted errors at the grid, keeping every cut within
+// 0 .. largestCutDb; a step that does not lower the error is retried with more damping.
+// Returns true once the step is negligible.
+bool PreciseDesigner::levenbergMarquardtStep() noexcept
+{
+    auto& normal = normalScratch;
+    const double error = weightedError (cut, &normal);
+
+    // Cuts held at a bound that the gradient pushes against stay out of this step.
+    std::array<int, sectionCount> freeIndex {};
+    int freeCount = 0;
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const double c = cut[(size_t) i], g = normal.gradient[(size_t) i];
+        if ((c <= 0.0 && g > 0.0) || (c >= largestCutDb && g < 0.0))
+            continue;
+        freeIndex[(size_t) freeCount++] = i;
+    }
+
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        auto& reduced = matrixScratch;
+        std::array<double, sectionCount> step {};
+        for (int p = 0; p < freeCount; ++p)
+        {
+            const int i = freeIndex[(size_t) p];
+            for (int q = 0; q < p; ++q)
+                reduced[(size_t) p][(size_t) q] = normal.matrix[(size_t) i][(size_t) freeIndex[(size_t) q]];
+            reduced[(size_t) p][(size_t) p] = normal.matrix[(size_t) i][(size_t) i] * (1.0 + damping) + 1.0e-9;
+            step[(size_t) p] = -normal.gradient[(size_t) i];
+        }
+        solveSymmetric (reduced, step, freeCount);
+
+        auto trial = cut;
+        double largest = 0.0;
+        for (int p = 0; p < freeCount; ++p)
+        {
+            auto& c = trial[(size_t) freeIndex[(size_t) p]];
+            const double next = std::clamp (c + step[(size_t) p], 0.0, largestCutDb);
+            largest = std::max (largest, std::abs (next - c));
+            c = next;
+        }
+        if (largest < convergedStepDb)
+            return true;
+
+        const double trialError = weightedError (trial, nullptr);
+        if (trialError < error)
+        {
+            cut = trial;
+            damping = std::max (damping / 3.0, smallestDamping);
+            return false;
+        }
+        damping = std::min (damping * 4.0, largestDamping);
+    }
+    return true;
+}
+
+SectionList PreciseDesigner::sections() const noexcept
+{
+    SectionList list;
+    list.count = sectionCount;
+    for (int i = 0; i < sectionCount; ++i)
+        list.sections[(size_t) i] = shelf (cut[(size_t) i], warpedCorner[(size_t) i]);
+    return list;
+}
+} // namespace farsound

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "FilterDesign.h"
+#include "TargetSampler.h"
+
+#include <array>
+
+// The precise design: 32 high shelves (Q 1/sqrt 2, so a cut never rises above 0 dB anywhere)
+// at corners fixed per sample rate, spread evenly in log frequency. Their cuts are fitted to
+// the target curve, weighted by how much error each depth of cut tolerates, by damped
+// Gauss-Newton steps on the exact response of the cascade. Each design starts from the
+// previous one, so a moving control costs one or two steps and the cuts follow it smoothly.
+// Fixed-size storage only; a design never allocates.
+namespace farsound
+{
+class PreciseDesigner
+{
+public:
+    static constexpr int sectionCount = maxSections;
+    static constexpr int gridSize = TargetSampler::gridSize;
+
+    // Sets up the corners and the grid for a sample rate and forgets the previous design.
+    void prepare (double sampleRate) noexcept;
+
+    // Designs the cascade for the inputs, continuing from the previous design.
+    void design (const DesignInputs& inputs, SectionList& out) noexcept;
+
+    // The next design starts from scratch.
+    void forget() noexcept { hasPrevious = false; }
+
+    // Designs from scratch and iterates to convergence (the graph, tests, tools).
+    void designConverged (const DesignInputs& inputs, SectionList& out) noexcept;
+
+    double sampleRate() const noexcept { return rate; }
+    const std::array<double, sectionCount>& cornersHz() const noexcept { return corner; }
+    const std::array<double, sectionCount>& cutsDb() const noexcept { return cut; }
+
+private:
+    void fit (const DesignInputs& inputs, int steps, bool fromScratch) noexcept;
+    void placeCorners() noexcept;
+    void estimateFromTarget() noexcept;
+    using Matrix = std::array<std::array<double, maxSections>, maxSections>;
+    struct NormalEquations
+    {
+        Matrix matrix {}; // lower triangle
+        std::array<double, maxSections> gradient {};
+    };
+    double weightedError (const std::array<double, maxSections>& cuts, NormalEquations* normal) const noexcept;
+    bool levenbergMarquardtStep() noexcept;
+    SectionList sections() const noexcept;
+
+    double rate = 0.0;
+    double highestCorner = 0.0;
+    std::array<double, gridSize> warpedGrid {};
+    bool hasPrevious = false;
+    double damping = 1.0e-2;
+    TargetSampler target;
+
+    std::array<double, sectionCount> corner {};
+    std::array<double, sectionCount> cut {};
+    std::array<double, sectionCount> estimate {};
+    std::array<double, gridSize> targetDb {};
+    // Working memory of a step, here rather than on the (audio thread's) stack.
+    NormalEquations normalScratch;
+    Matrix matrixScratch {};
+    // tan(pi * corner / rate): the prewarped corner of each shelf.
+    std::array<double, sectionCount> warpedCorner {};
+    // (warped grid frequency / warped corner)^4 for every grid point and section.
+    std::array<std::array<double, sectionCount>, gridSize> ratioPower {};
+};
+} // namespace farsound
