@@ -165,6 +165,32 @@ TEST (EditorBehaviour, ChoosingAPresetWritesTwoGestures)
     p.removeListener (&log);
 }
 
+TEST (EditorBehaviour, DesignButtonsSetTheChoiceAndFollowIt)
+{
+    FarsoundAudioProcessor p;
+    GestureLog log;
+    p.addListener (&log);
+    {
+        FarsoundAudioProcessorEditor editor (p);
+        EXPECT_TRUE (editor.getDesignButton (false).getToggleState());
+        EXPECT_FALSE (editor.getDesignButton (true).getToggleState());
+
+        editor.getDesignButton (true).triggerClick();
+        runMessageLoop (50);
+        const std::vector<std::string> expected { "begin Design", "set Design 1.000000", "end Design" };
+        EXPECT_EQ (log.events, expected);
+        EXPECT_EQ (p.apvts.getRawParameterValue ("design")->load(), 1.0f);
+        EXPECT_TRUE (editor.getDesignButton (true).getToggleState());
+        EXPECT_FALSE (editor.getDesignButton (false).getToggleState());
+
+        // A change from elsewhere (a restored project) shows on the next tick.
+        setParam (p, "design", 0.0f);
+        editor.timerCallback();
+        EXPECT_TRUE (editor.getDesignButton (false).getToggleState());
+    }
+    p.removeListener (&log);
+}
+
 TEST (EditorBehaviour, PresetToleranceClearsTheChooser)
 {
     const struct { float temperatureOffset; bool stays; } cases[] = { { 0.001f, true }, { -0.001f, true }, { 0.002f, false } };

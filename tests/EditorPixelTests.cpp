@@ -17,6 +17,19 @@ std::vector<int> curveRows (const juce::Image& image, int x)
     return rows;
 }
 
+// Rows of the realised response's sand-coloured line in one pixel column of the graph.
+std::vector<int> realisedRows (const juce::Image& image, int x)
+{
+    std::vector<int> rows;
+    for (int y = 120; y <= 300; ++y)
+    {
+        const auto c = image.getPixelAt (x, y);
+        if (c.getRed() > 90 && c.getRed() > c.getBlue() + 20)
+            rows.push_back (y);
+    }
+    return rows;
+}
+
 int graphX (float hz) { return juce::roundToInt (44.0f + 782.0f * std::log (hz / 20.0f) / 6.9077554f); }
 } // namespace
 
@@ -124,5 +137,32 @@ TEST (EditorPixels, FullyDryGivesAFlatCurve)
         const auto rows = curveRows (image, graphX (hz));
         ASSERT_FALSE (rows.empty()) << hz;
         EXPECT_LE (rows.back(), 128) << hz;
+    }
+}
+
+TEST (EditorPixels, RealisedResponseBesideTheTarget)
+{
+    // At the defaults Classic cuts about 1 dB more than the target near 6 kHz (6 px at 170 px
+    // per 30 dB); Precise lies on the target, so its line hides under the curve.
+    const int x = graphX (6000.0f);
+    for (const bool precise : { false, true })
+    {
+        FarsoundAudioProcessor p;
+        setParam (p, "design", precise ? 1.0f : 0.0f);
+        FarsoundAudioProcessorEditor editor (p);
+        const auto image = snapshot (editor);
+        const auto target = curveRows (image, x);
+        const auto realised = realisedRows (image, x);
+        ASSERT_FALSE (target.empty());
+        if (precise)
+        {
+            for (int row : realised)
+                EXPECT_LE (std::min (std::abs (row - target.front()), std::abs (row - target.back())), 2) << row;
+        }
+        else
+        {
+            ASSERT_FALSE (realised.empty());
+            EXPECT_GE (realised.front(), target.back() + 3);
+        }
     }
 }

@@ -28,4 +28,5 @@ inline const juce::Colour menuHighlight { 0xFF3875D7 };
 inline const juce::Colour meterBox { 0xFF0F1517 };
 inline const juce::Colour iconBox { 0xFF0E1214 };
 inline const juce::Colour graphBackground { 0xFF101618 };
+inline const juce::Colour realisedLine { 0xFFB9A57E }; // the installed cascade, under the target
 } // namespace farsound::palette

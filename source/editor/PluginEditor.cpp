@@ -4,6 +4,7 @@
 #include "editor/Fonts.h"
 #include "editor/LayoutFrame.h"
 #include "editor/Palette.h"
+#include "editor/ResponseGraph.h"
 #include "editor/Units.h"
 #include "presets/LocationPresets.h"
 
@@ -51,6 +52,7 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcess
     addAndMakeVisible (locationComboBox);
     configureUnitToggle();
     addAndMakeVisible (unitToggle);
+    configureDesignButtons();
 
     updateValueLabels();
     startTimer (tickMilliseconds);
@@ -70,6 +72,10 @@ void FarsoundAudioProcessorEditor::resized()
     distanceSlider.setBounds (128, T + 66, 204, 204);
     distanceValueLabel.setBounds (116, T + 282, 228, 24);
     unitToggle.setBounds (328, T + 38, 72, 24);
+    // Above the graph's right end, next to the curve they change.
+    const auto graph = farsound::responseGraphArea (f.header());
+    classicButton.setBounds (graph.getRight() - 132, graph.getY() - 26, 66, 20);
+    preciseButton.setBounds (graph.getRight() - 66, graph.getY() - 26, 66, 20);
     locationComboBox.setBounds (C1 + 88, T + 72, 190, 28);
     temperatureSlider.setBounds (C1 + 88, T + 138, 84, 84);
     temperatureValueLabel.setBounds (C1 + 182, T + 168, 88, 24);
@@ -93,6 +99,7 @@ void FarsoundAudioProcessorEditor::timerCallback()
     displayPeakRight = decayedRight > right ? decayedRight : right;
 
     updateValueLabels();
+    showDesignChoice();
     repaint();
 }
 
@@ -119,6 +126,40 @@ void FarsoundAudioProcessorEditor::configureUnitToggle()
         updateValueLabels();
         repaint();
     };
+}
+
+void FarsoundAudioProcessorEditor::configureDesignButtons()
+{
+    for (auto* button : { &classicButton, &preciseButton })
+    {
+        const bool precise = button == &preciseButton;
+        button->setButtonText (farsound::designChoices[precise ? 1 : 0]);
+        button->setClickingTogglesState (false);
+        button->setConnectedEdges (precise ? juce::Button::ConnectedOnLeft : juce::Button::ConnectedOnRight);
+        button->setColour (juce::TextButton::buttonColourId, meterBox);
+        button->setColour (juce::TextButton::buttonOnColourId, cyan.withAlpha (0.3f));
+        button->setColour (juce::TextButton::textColourOffId, paper.withAlpha (0.55f));
+        button->setColour (juce::TextButton::textColourOnId, paper);
+        button->onClick = [this, precise] {
+            if (auto* param = processorRef.apvts.getParameter (farsound::ids::design))
+            {
+                param->beginChangeGesture();
+                param->setValueNotifyingHost (precise ? 1.0f : 0.0f);
+                param->endChangeGesture();
+            }
+            showDesignChoice();
+            repaint();
+        };
+        addAndMakeVisible (*button);
+    }
+    showDesignChoice();
+}
+
+void FarsoundAudioProcessorEditor::showDesignChoice()
+{
+    const bool precise = processorRef.apvts.getRawParameterValue (farsound::ids::design)->load() >= 0.5f;
+    classicButton.setToggleState (! precise, juce::dontSendNotification);
+    preciseButton.setToggleState (precise, juce::dontSendNotification);
 }
 
 void FarsoundAudioProcessorEditor::configureLocationComboBox()

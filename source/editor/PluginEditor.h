@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "editor/FarsoundLookAndFeel.h"
+#include "editor/RealisedResponse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,12 +32,15 @@ public:
     juce::Label& getValueLabel (int index) { return *std::array<juce::Label*, 6> { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel, &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel }[(size_t) index]; }
     juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
     juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
+    juce::TextButton& getDesignButton (bool precise) noexcept { return precise ? preciseButton : classicButton; }
 
 private:
     void updateValueLabels();
     void configureValueLabel (juce::Label&);
     void configureUnitToggle();
     void configureLocationComboBox();
+    void configureDesignButtons();
+    void showDesignChoice();
     void applyLocationPreset (int presetId);
     void drawHeader (juce::Graphics&, juce::Rectangle<int> area);
 
@@ -50,6 +54,8 @@ private:
         dryWetValueLabel, gainValueLabel;
     juce::ComboBox locationComboBox;
     juce::TextButton unitToggle;
+    juce::TextButton classicButton, preciseButton;
+    farsound::RealisedResponse realisedResponse;
 
     std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment,
         distanceAttAttachment, dryWetAttachment, gainAttachment;

@@ -61,6 +61,26 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
                     juce::Justification::right, true);
     }
 
+    // What is heard: the installed cascade, drawn first so the target lies over it where they agree.
+    if (in.realisedDb != nullptr)
+    {
+        juce::Path realised;
+        for (int i = 0; i < 160; ++i)
+        {
+            const float level = (*in.realisedDb)[(size_t) i];
+            if (std::isnan (level))
+                break;
+            const juce::Point<float> point ((float) gx + (float) gw * (float) i / 159.0f,
+                                            yOf (juce::jlimit (-30.0f, 0.0f, level - in.distanceDropDb)));
+            if (i == 0)
+                realised.startNewSubPath (point);
+            else
+                realised.lineTo (point);
+        }
+        g.setColour (realisedLine.withAlpha (0.9f));
+        g.strokePath (realised, juce::PathStrokeType (1.2f));
+    }
+
     // The curve: 160 points evenly spaced on the logarithmic axis, one set of air terms.
     const auto terms = airTermsFromNormalised (in.temperature, in.humidity);
     juce::Path curve;

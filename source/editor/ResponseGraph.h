@@ -2,20 +2,25 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace farsound
 {
-// What the response graph shows: the four normalised absorption inputs and the distance level
-// drop in dB (positive).
+// What the response graph shows: the four normalised absorption inputs, the distance level
+// drop in dB (positive) and, when given, the installed cascade's levels in dB at 160 points
+// evenly spaced in log frequency (NaN where there is nothing to draw).
 struct ResponseGraphInputs
 {
     float distance, temperature, humidity, dryWet;
     float distanceDropDb;
+    const std::array<float, 160>* realisedDb = nullptr;
 };
 
 // The graph area inside a header rectangle: left 26 px in, 108 px down, ending 136 px left of
 // the header's right edge and 26 px above its bottom.
 juce::Rectangle<int> responseGraphArea (juce::Rectangle<int> header);
 
-// Grid, labels and the level of the air path over 20 Hz .. 20 kHz, clamped to 0 .. -30 dB.
+// Grid, labels and the level of the air path over 20 Hz .. 20 kHz, clamped to 0 .. -30 dB: the
+// target curve, and beneath it the installed cascade's response as a thin line.
 void drawResponseGraph (juce::Graphics&, juce::Rectangle<int> header, const ResponseGraphInputs&);
 } // namespace farsound

@@ -36,6 +36,7 @@ bool writeSnapshot (const RenderOptions& options, const RenderSummary& summary)
         { farsound::ids::distance, p.distanceTo.has_value() ? p.distanceTo : p.distance },
         { farsound::ids::temperature, p.temperature }, { farsound::ids::humidity, p.humidity },
         { farsound::ids::distanceAtt, p.distanceAtt }, { farsound::ids::dryWet, p.dryWet }, { farsound::ids::gain, p.gain },
+        { farsound::ids::design, p.design },
     };
     for (const auto& [id, value] : values)
         if (value.has_value())

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dsp/FilterDesign.h"
+#include "dsp/PreciseDesign.h"
+
+#include <array>
+
+namespace farsound
+{
+// The response of the cascade that the processor installs for a set of knob values, designed
+// here with the same code on the message thread and kept until the values change.
+class RealisedResponse
+{
+public:
+    static constexpr int points = 160; // evenly spaced in log frequency over 20 Hz .. 20 kHz
+
+    // Level in dB at each point; NaN at points at or above Nyquist.
+    const std::array<float, points>& levelsDb (const DesignInputs& inputs, double sampleRate, bool precise);
+
+private:
+    struct Key
+    {
+        DesignInputs inputs {};
+        double sampleRate = 0.0;
+        bool precise = false;
+        bool valid = false;
+    };
+    Key key;
+    CascadeDesign classicDesign;
+    PreciseDesigner preciseDesigner;
+    std::array<float, points> levels {};
+};
+} // namespace farsound
