@@ -8,16 +8,18 @@ namespace farsound
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-constexpr double riseDbPerUnit = 6.0;
+constexpr double riseDbPerUnit = 3.0;
 constexpr double octavesBelowGrid = 3.0;
+constexpr double placementDepthDb = 72.0;
 constexpr double largestCutDb = 72.0;  // per section
-constexpr double floorWhereSaturatedDb = 57.0;
+constexpr double floorWhereSaturatedDb = 60.0;
 constexpr double convergedStepDb = 0.002;
 constexpr int stepsPerRedesign = 1;
 constexpr int stepsFromScratch = 60;
+constexpr int stepsToStart = 8;       // on the audio thread, after a switch of design
 constexpr double smallestDamping = 1.0e-4;
 constexpr double startingDamping = 1.0e-3;
-constexpr double pullToEstimate = 0.0002;
+constexpr double pullToEstimate = 0.002;
 constexpr double largestDamping = 1.0e6;
 
 // How far the realised cut may stray from the target at each depth; rows are weighted by the
@@ -110,7 +112,7 @@ void PreciseDesigner::placeCorners() noexcept
     for (int n = 0; n < gridSize; ++n)
     {
         logHz[(size_t) n + 1] = std::log2 (f[(size_t) n]);
-        depth[(size_t) n + 1] = std::min (targetDb[(size_t) n], 60.0);
+        depth[(size_t) n + 1] = std::min (targetDb[(size_t) n], placementDepthDb);
     }
     logHz[points - 1] = std::log2 (highestCorner);
     depth[points - 1] = depth[points - 2];
@@ -141,7 +143,7 @@ void PreciseDesigner::placeCorners() noexcept
 
 void PreciseDesigner::design (const DesignInputs& inputs, SectionList& out) noexcept
 {
-    fit (inputs, hasPrevious ? stepsPerRedesign : stepsFromScratch, ! hasPrevious);
+    fit (inputs, hasPrevious ? stepsPerRedesign : stepsToStart, ! hasPrevious);
     out = sections();
 }
 
@@ -150,6 +152,7 @@ void PreciseDesigner::designConverged (const DesignInputs& inputs, SectionList& 
     fit (inputs, stepsFromScratch, true);
     out = sections();
 }
+
 
 void PreciseDesigner::fit (const DesignInputs& inputs, int steps, bool fromScratch) noexcept
 {

@@ -23,6 +23,13 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     for (auto& channel : inputHistory)
         std::fill (std::begin (channel), std::end (channel), 0.0f);
     preciseDesigner.prepare (currentSampleRate);
+    if (designParam->load() >= 0.5f)
+    {
+        // Off the audio thread: the first design of a new rate may iterate to the end.
+        farsound::SectionList first;
+        preciseDesigner.designConverged ({ distanceParam->load(), temperatureParam->load(), humidityParam->load(),
+                                           dryWetParam->load() }, first);
+    }
     stateRestoredSincePrepare = false;
 
     updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());

@@ -1,15 +1,18 @@
-// farsound-accuracy: prints how closely each design follows the target curve on a spread of
-// settings, one line per setting and design, and a summary of both.
+// farsound-accuracy [COUNT]: prints how closely each design follows the target curve on a
+// spread of COUNT settings (34 by default), one line per setting and design (only the settings
+// that miss the limits when COUNT is over 50), and a summary of both.
 #include "DesignAccuracy.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-int main()
+int main (int argc, char** argv)
 {
     using namespace farsound::accuracy;
-    const auto settings = spreadSettings();
+    const int count = argc > 1 ? std::max (1, std::atoi (argv[1])) : 34;
+    const auto settings = spreadSettings (count);
 
     std::printf ("%9s %6s %5s %5s %7s | %-7s %6s %6s %6s %6s %7s %6s %s\n", "distance", "temp", "hum", "wet", "rate",
                  "design", "<20dB", "20-40", "40-60", "rms", "deep", "boost", "limits");
@@ -24,6 +27,8 @@ int main()
             within += ok ? 1 : 0;
             worst.push_back (std::max ({ r.worstDb[0], r.worstDb[1], r.worstDb[2] }));
             rms.push_back (r.rmsDb);
+            if (count > 50 && ok)
+                continue;
             std::printf ("%8.0fm %5.1fC %4.0f%% %5.2f %7.0f | %-7s %6.2f %6.2f %6.2f %6.2f %7.1f %6.2f %s\n", s.metres,
                          s.celsius, s.humidityPercent, s.dryWet, s.sampleRate,
                          design == Design::classic ? "classic" : "precise", r.worstDb[0], r.worstDb[1], r.worstDb[2],

@@ -101,7 +101,7 @@ Report measure (const SectionList& sections, const Setting& setting)
     return r;
 }
 
-std::vector<Setting> spreadSettings()
+std::vector<Setting> spreadSettings (int count)
 {
     std::vector<Setting> settings {
         { 300.0, 20.0, 70.0, 1.0, 48000.0 },   // the defaults
@@ -121,7 +121,7 @@ std::vector<Setting> spreadSettings()
         state = state * 1664525u + 1013904223u;
         return (state >> 8) / 16777216.0;
     };
-    while (settings.size() < 34)
+    while ((int) settings.size() < count)
     {
         const double metres = 5.0 * std::pow (32000.0 / 5.0, next());
         const double celsius = -30.0 + 80.0 * next();

@@ -33,7 +33,8 @@ struct Report
 SectionList designSections (Design design, const DesignInputs& inputs, double sampleRate);
 Report measure (const SectionList& sections, const Setting& setting);
 
-// Settings spread over distance 5 m .. 32 km, -30 .. 50 C, 0 .. 100 %, dry/wet 0.4 .. 1 and
-// rates 8 .. 192 kHz, with the hard corners of that range.
-std::vector<Setting> spreadSettings();
+// count settings spread over distance 5 m .. 32 km, -30 .. 50 C, 0 .. 100 %, dry/wet 0.4 .. 1
+// and rates 8 .. 192 kHz: the hard corners of that range first, then a fixed pseudo-random
+// spread (the first settings are the same for every count).
+std::vector<Setting> spreadSettings (int count = 34);
 } // namespace farsound::accuracy
