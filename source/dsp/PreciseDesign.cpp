@@ -8,18 +8,24 @@ namespace farsound
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
+
+// Corner placement: each octave counts as one unit of length along the curve, and so does each
+// riseDbPerUnit dB of rise; the curve is extended three octaves below 20 Hz, where the cascade
+// climbs from 0 dB at DC to the target's lowest value.
 constexpr double riseDbPerUnit = 3.0;
 constexpr double octavesBelowGrid = 3.0;
-constexpr double placementDepthDb = 72.0;
-constexpr double largestCutDb = 72.0;  // per section
-constexpr double floorWhereSaturatedDb = 60.0;
+
+constexpr double largestCutDb = 72.0;          // per section
+constexpr double floorWhereSaturatedDb = 60.0; // where the target cuts 60 dB or more, at least this
+constexpr double pullToEstimate = 0.002;       // weight of the estimate against the grid's errors
+
+// Levenberg-Marquardt: steps per design and damping.
+constexpr int stepsPerRedesign = 1;   // each redesign continues from the one 63 samples before
+constexpr int stepsToStart = 8;       // a first design on the audio thread, after a switch
+constexpr int stepsFromScratch = 60;  // off the audio thread
 constexpr double convergedStepDb = 0.002;
-constexpr int stepsPerRedesign = 1;
-constexpr int stepsFromScratch = 60;
-constexpr int stepsToStart = 8;       // on the audio thread, after a switch of design
-constexpr double smallestDamping = 1.0e-4;
 constexpr double startingDamping = 1.0e-3;
-constexpr double pullToEstimate = 0.002;
+constexpr double smallestDamping = 1.0e-4;
 constexpr double largestDamping = 1.0e6;
 
 // How far the realised cut may stray from the target at each depth; rows are weighted by the
@@ -98,9 +104,8 @@ void PreciseDesigner::prepare (double sampleRate) noexcept
         warpedGrid[(size_t) n] = std::tan (pi * f[(size_t) n] / sampleRate);
 }
 
-// Corners spread evenly along the curve: each octave counts once, and each cutsPerOctaveUnit dB
-// of rise (up to the depth where any further cut is inaudible) once more, so the shelves
-// gather where the curve climbs. The corners move continuously with the curve.
+// Corners spread evenly along the curve's length, so the shelves gather where it climbs; they
+// move continuously with the curve.
 void PreciseDesigner::placeCorners() noexcept
 {
     // Points: below the grid, where the cascade climbs from 0 dB at DC to the target at the
@@ -112,7 +117,7 @@ void PreciseDesigner::placeCorners() noexcept
     for (int n = 0; n < gridSize; ++n)
     {
         logHz[(size_t) n + 1] = std::log2 (f[(size_t) n]);
-        depth[(size_t) n + 1] = std::min (targetDb[(size_t) n], placementDepthDb);
+        depth[(size_t) n + 1] = targetDb[(size_t) n];
     }
     logHz[points - 1] = std::log2 (highestCorner);
     depth[points - 1] = depth[points - 2];
@@ -152,7 +157,6 @@ void PreciseDesigner::designConverged (const DesignInputs& inputs, SectionList& 
     fit (inputs, stepsFromScratch, true);
     out = sections();
 }
-
 
 void PreciseDesigner::fit (const DesignInputs& inputs, int steps, bool fromScratch) noexcept
 {

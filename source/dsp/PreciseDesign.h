@@ -6,11 +6,11 @@
 #include <array>
 
 // The precise design: 32 high shelves (Q 1/sqrt 2, so a cut never rises above 0 dB anywhere)
-// at corners fixed per sample rate, spread evenly in log frequency. Their cuts are fitted to
-// the target curve, weighted by how much error each depth of cut tolerates, by damped
-// Gauss-Newton steps on the exact response of the cascade. Each design starts from the
-// previous one, so a moving control costs one or two steps and the cuts follow it smoothly.
-// Fixed-size storage only; a design never allocates.
+// whose corners are spread along the target curve, denser where it climbs. Their cuts are
+// fitted to the curve on a grid from 20 Hz to min(20 kHz, 0.45 fs), weighted by how much error
+// each depth of cut tolerates, by Levenberg-Marquardt steps on the cascade's exact response.
+// Each design continues from the previous one, so a moving control costs one step and the
+// cuts follow it smoothly. Fixed-size storage only; a design never allocates.
 namespace farsound
 {
 class PreciseDesigner
@@ -19,7 +19,7 @@ public:
     static constexpr int sectionCount = maxSections;
     static constexpr int gridSize = TargetSampler::gridSize;
 
-    // Sets up the corners and the grid for a sample rate and forgets the previous design.
+    // Sets up the grid for a sample rate and forgets the previous design.
     void prepare (double sampleRate) noexcept;
 
     // Designs the cascade for the inputs, continuing from the previous design.
@@ -32,8 +32,6 @@ public:
     void designConverged (const DesignInputs& inputs, SectionList& out) noexcept;
 
     double sampleRate() const noexcept { return rate; }
-    const std::array<double, sectionCount>& cornersHz() const noexcept { return corner; }
-    const std::array<double, sectionCount>& cutsDb() const noexcept { return cut; }
 
 private:
     void fit (const DesignInputs& inputs, int steps, bool fromScratch) noexcept;
