@@ -58,7 +58,8 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
         long total = 0;
         for (int block = 0; block < 400; ++block)
         {
-            // Every parameter moves, so the smoothers ramp and every redesign is a new design.
+            // Every parameter moves, so the smoothers ramp and every redesign is a new design;
+            // the design switches every 100 blocks.
             const float phase = (float) block / 400.0f;
             setParam (p, "distance", 0.05f + 0.9f * phase);
             setParam (p, "temperature", 1.0f - phase);
@@ -66,6 +67,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
             setParam (p, "distanceAtt", phase);
             setParam (p, "dryWet", 1.0f - 0.5f * phase);
             setParam (p, "gain", 0.3f + 0.6f * phase);
+            setParam (p, "design", (float) ((block / 100) % 2)); // Classic and Precise, switched
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
                     buffer.setSample (ch, i, std::sin (0.01f * (float) (block * c.blockSize + i)));
