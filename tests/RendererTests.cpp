@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct Run
@@ -125,6 +127,164 @@ TEST_F (RendererTest, DesignChoice)
     EXPECT_GT (preciseDifference, 1.0e-4);
 }
 
+namespace
+{
+juce::AudioBuffer<float> readAll (const juce::File& file)
+{
+    auto reader = openAudio (file);
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+bool sameAudio (const juce::File& a, const juce::File& b)
+{
+    const auto x = readAll (a), y = readAll (b);
+    if (x.getNumChannels() != y.getNumChannels() || x.getNumSamples() != y.getNumSamples() || x.getNumSamples() == 0)
+        return false;
+    for (int c = 0; c < x.getNumChannels(); ++c)
+        if (std::memcmp (x.getReadPointer (c), y.getReadPointer (c), sizeof (float) * (size_t) x.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
+{
+    const auto door = writeSine ("door.wav", 2);
+    const auto step = writeSine ("step.wav", 1, 44100.0);
+    auto broken = dir.getChildFile ("broken.wav");
+    broken.replaceWithText ("not audio");
+    const auto out = dir.getChildFile ("out");
+
+    const auto run = runRenderer ({ door.getFullPathName(), broken.getFullPathName(), step.getFullPathName(), "--out-dir",
+                                    out.getFullPathName(), "--distances", "30m,300m", "--jobs", "2" });
+    EXPECT_EQ (run.exitCode, 1) << run.output; // one input failed, the others rendered
+    EXPECT_TRUE (run.output.contains ("broken.wav: cannot read")) << run.output;
+    EXPECT_TRUE (run.output.contains ("rendered 4 of 6 files")) << run.output;
+    for (const char* name : { "door@30m.wav", "door@300m.wav", "step@30m.wav", "step@300m.wav" })
+        EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 4); // nothing half-written
+
+    // A second run leaves existing outputs alone and says so; --format picks the format.
+    const auto again = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,3km",
+                                      "--format", "flac" });
+    EXPECT_EQ (again.exitCode, 0) << again.output;
+    EXPECT_TRUE (out.getChildFile ("door@3km.flac").existsAsFile());
+    const auto skip = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m" });
+    EXPECT_EQ (skip.exitCode, 0) << skip.output;
+    EXPECT_TRUE (skip.output.contains ("skipped " + out.getChildFile ("door@30m.wav").getFullPathName())) << skip.output;
+    const auto before = out.getChildFile ("door@30m.wav").getLastModificationTime();
+    const auto replaced = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m", "--overwrite", "--verbose" });
+    EXPECT_EQ (replaced.exitCode, 0) << replaced.output;
+    EXPECT_TRUE (replaced.output.contains ("door.wav -> ")) << replaced.output;
+    EXPECT_FALSE (replaced.output.contains ("skipped")) << replaced.output;
+    EXPECT_GE (out.getChildFile ("door@30m.wav").getLastModificationTime(), before);
+}
+
+TEST_F (RendererTest, OneJobAndTwoJobsRenderTheSame)
+{
+    juce::StringArray inputs;
+    for (auto* name : { "a.wav", "b.wav", "c.wav" })
+        inputs.add (writeSine (name, 2).getFullPathName());
+    for (const char* jobs : { "1", "2" })
+    {
+        auto args = inputs;
+        args.addArray ({ "--out-dir", dir.getChildFile (juce::String ("jobs") + jobs).getFullPathName(), "--distances",
+                         "100m,2.5km", "--design", "precise", "--jobs", jobs, "--quiet" });
+        const auto run = runRenderer (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+    for (auto* name : { "a@100m.wav", "a@2.5km.wav", "b@100m.wav", "b@2.5km.wav", "c@100m.wav", "c@2.5km.wav" })
+        EXPECT_TRUE (sameAudio (dir.getChildFile ("jobs1").getChildFile (name), dir.getChildFile ("jobs2").getChildFile (name))) << name;
+}
+
+TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
+{
+    // An impulse 343.2 m away arrives after 343.2 / c; with the absorption off (dry/wet 0) it
+    // stays one sharp peak.
+    auto impulse = dir.getChildFile ("impulse.wav");
+    {
+        juce::WavAudioFormat wav;
+        auto writer = farsound::createAudioWriter (wav, impulse.createOutputStream(), 48000.0, 1, 32);
+        juce::AudioBuffer<float> b (1, 57600);
+        b.clear();
+        b.setSample (0, 0, 0.5f);
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    }
+    const struct { const char* temperature; int arrival; } arrivals[] = { { "20C", 47998 }, { "-30C", 52702 } };
+    for (const auto& a : arrivals)
+    {
+        const auto output = dir.getChildFile (juce::String ("arrival") + a.temperature + ".wav");
+        const auto run = runRenderer ({ impulse.getFullPathName(), output.getFullPathName(), "--distance", "343.2m",
+                                        "--temperature", a.temperature, "--dry-wet", "0", "--travel-time", "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto audio = readAll (output);
+        int peak = 0;
+        for (int i = 1; i < audio.getNumSamples(); ++i)
+            if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peak)))
+                peak = i;
+        EXPECT_NEAR (peak, a.arrival, 1) << a.temperature;
+        EXPECT_GE (audio.getNumSamples(), 57600 + a.arrival); // longer by the delay
+    }
+
+    // A 1 kHz tone receding from 10 m at 34.32 m/s is heard at c / (c + v) of its pitch.
+    auto tone = dir.getChildFile ("tone.wav");
+    {
+        juce::WavAudioFormat wav;
+        auto writer = farsound::createAudioWriter (wav, tone.createOutputStream(), 48000.0, 1, 32);
+        juce::AudioBuffer<float> b (1, 3 * 48000);
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0)));
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    }
+    const auto receding = dir.getChildFile ("receding.wav");
+    const auto run = runRenderer ({ tone.getFullPathName(), receding.getFullPathName(), "--distance", "10m", "--distance-to",
+                                    juce::String (10.0 + 34.32 * 3.0) + "m", "--travel-time", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto audio = readAll (receding);
+    // Upward zero crossings over one second in the middle of the move, interpolated.
+    const int from = 48000, to = 96000;
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (int i = from; i < to; ++i)
+    {
+        const float a = audio.getSample (0, i - 1), b = audio.getSample (0, i);
+        if (a < 0.0f && b >= 0.0f)
+        {
+            const double at = i - 1 + a / (a - b);
+            if (first < 0.0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    const double heardHz = (crossings - 1) * 48000.0 / (last - first);
+    const double c = 331.3 * std::sqrt (1.0 + 20.0 / 273.15);
+    EXPECT_NEAR (heardHz, 1000.0 * c / (c + 34.32), 0.5);
+}
+
+TEST_F (RendererTest, PipesGiveWhatFilesGive)
+{
+    const auto input = writeSine ("in.wav", 2);
+    const auto fromFile = dir.getChildFile ("file.wav");
+    const auto fromPipe = dir.getChildFile ("pipe.wav");
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), fromFile.getFullPathName(), "--distance", "1km", "--quiet" }).exitCode, 0);
+
+    // Through a shell: standard input in, standard output out, as sox and ffmpeg pipe.
+    const auto script = "cat '" + input.getFullPathName() + "' | '" + juce::String (FARSOUND_RENDER_EXE)
+                        + "' - - --distance 1km > '" + fromPipe.getFullPathName() + "'";
+    juce::ChildProcess shell;
+    ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", script }, juce::ChildProcess::wantStdErr));
+    const auto messages = shell.readAllProcessOutput();
+    shell.waitForProcessToFinish (60000);
+    EXPECT_EQ (shell.getExitCode(), 0u) << messages;
+    EXPECT_FALSE (messages.contains ("real time")) << messages; // no summary without --verbose
+    EXPECT_TRUE (sameAudio (fromFile, fromPipe));
+}
+
 TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
 {
     const auto input = writeSine ("mono.wav", 1, 44100.0);
@@ -168,6 +328,12 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, 1, "cannot be written with 32 bits" },
         { { good.getFullPathName() }, 2, "an INPUT and an OUTPUT file are needed" },
         { { good.getFullPathName(), out, "--frobnicate", "1" }, 2, "unknown option --frobnicate" },
+        { { good.getFullPathName(), good.getFullPathName(), out }, 2, "several inputs need --out-dir" },
+        { { good.getFullPathName(), out, "--distances", "1m,2m" }, 2, "a ladder of distances needs --out-dir" },
+        { { good.getFullPathName(), out, "--path", "1m,2m", "--distance", "3m" }, 2, "--path cannot be combined" },
+        { { good.getFullPathName(), out, "--jobs", "0" }, 2, "--jobs must be a whole number from 1 to 64" },
+        { { good.getFullPathName(), out, "--format", "mp3" }, 2, "--format must be wav, aiff or flac" },
+        { { good.getFullPathName(), out, "--path", "10m,32km", "--travel-time" }, 1, "half the speed of sound" },
     };
     const int filesBefore = filesInDir();
     for (const auto& c : cases)

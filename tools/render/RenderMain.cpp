@@ -1,14 +1,16 @@
-// farsound-render: renders an audio file through the built Farsound.vst3, hosted as a DAW
-// hosts it. Exit codes: 0 done, 1 failure, 2 usage error.
+// farsound-render: renders audio files through the built Farsound plug-in, hosted as a DAW
+// hosts it. Exit codes: 0 done, 1 failure (of any file), 2 usage error.
 
 #include "processor/PluginProcessor.h"
-#include "HostedPlugin.h"
-#include "Renderer.h"
-#include "dsp/ParameterScales.h"
+#include "Batch.h"
 #include "EditorSnapshot.h"
+#include "HostedPlugin.h"
+#include "StandardStreams.h"
+#include "dsp/ParameterScales.h"
 
 #include <cstdio>
 #include <iostream>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -20,20 +22,25 @@ juce::String peakText (float peak)
     return peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels ((double) peak, -1000.0), 1) + " dBFS" : "-inf dBFS";
 }
 
-void drawProgress (double fraction)
+// One bar for the whole batch on standard error: files done, audio done, speed.
+void drawProgress (const BatchProgress& progress, int files, double totalSeconds, double elapsed)
 {
-    const int width = 40, filled = juce::roundToInt (fraction * width);
+    const double done = (double) progress.outputMicroseconds.load() / 1.0e6;
+    const double fraction = totalSeconds > 0.0 ? juce::jlimit (0.0, 1.0, done / totalSeconds) : 0.0;
+    const int width = 30, filled = juce::roundToInt (fraction * width);
     std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.') << "] "
-              << juce::roundToInt (fraction * 100.0) << "%" << std::flush;
+              << progress.filesDone.load() << "/" << files << " files, " << juce::String (done, 1) << " of "
+              << juce::String (totalSeconds, 1) << " s, " << juce::String (juce::roundToInt (elapsed > 0.0 ? done / elapsed : 0.0))
+              << "x real time   " << std::flush;
 }
 
 // Writes the plug-in's window with the rendered settings, from the plug-in's own editor class.
-bool writeSnapshot (const RenderOptions& options, const RenderSummary& summary)
+bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const RenderSummary& summary)
 {
     FarsoundAudioProcessor processor;
-    const auto& p = options.parameters;
+    const auto& p = job.parameters;
     const std::pair<const char*, std::optional<float>> values[] = {
-        { farsound::ids::distance, p.distanceTo.has_value() ? p.distanceTo : p.distance },
+        { farsound::ids::distance, job.path.empty() ? p.distance : std::optional<float> (job.path.back()) },
         { farsound::ids::temperature, p.temperature }, { farsound::ids::humidity, p.humidity },
         { farsound::ids::distanceAtt, p.distanceAtt }, { farsound::ids::dryWet, p.dryWet }, { farsound::ids::gain, p.gain },
         { farsound::ids::design, p.design },
@@ -44,6 +51,13 @@ bool writeSnapshot (const RenderOptions& options, const RenderSummary& summary)
     processor.leftPeak = summary.lastLeftPeak;
     processor.rightPeak = summary.channels > 1 ? summary.lastRightPeak : 0.0f;
     return farsound::writeEditorPng (processor, options.snapshot);
+}
+
+juce::String fileLine (const RenderJob& job, const RenderSummary& s)
+{
+    return job.inputName + " -> " + job.outputName + ": " + juce::String (s.seconds, 2) + " s, " + juce::String (s.sampleRate, 0)
+           + " Hz, " + (s.channels == 1 ? "mono" : "stereo") + ", peak in " + peakText (s.inputPeak) + ", out "
+           + peakText (s.outputPeak) + ", " + juce::String (s.speed, 1) + "x real time";
 }
 } // namespace
 
@@ -73,33 +87,112 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    const bool showProgress = ! options.quiet && isatty (fileno (stderr)) != 0;
-    const auto result = renderFile (options, showProgress ? std::function<void (double)> (drawProgress) : nullptr);
-    if (showProgress)
-        std::cerr << "\r" << std::string (50, ' ') << "\r" << std::flush;
+    // With the audio going to standard output, everything else goes to standard error, and
+    // the summary only when asked for.
+    const bool toStandardOutput = options.output == "-";
+    auto& messages = toStandardOutput ? std::cerr : std::cout;
+    const bool summarise = ! options.quiet && (! toStandardOutput || options.verbose);
 
-    if (! result.ok)
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto jobs = planJobs (options);
+    if (options.outDir != juce::File() && ! options.outDir.createDirectory())
     {
-        std::cerr << "farsound-render: " << result.error << "\n";
+        std::cerr << "farsound-render: cannot create " << options.outDir.getFullPathName() << "\n";
         return 1;
     }
+    const auto standardInput = options.inputs.contains ("-") ? readStandardInput() : juce::MemoryBlock();
 
-    const auto& s = result.summary;
-    if (s.clipped)
-        std::cerr << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak)
-                  << "); use --bits 32 with a .wav output, or lower --gain\n";
+    auto bundle = options.plugin;
+    if (bundle == juce::File())
+    {
+        const auto found = farsound::hosting::findBundle (farsound::hosting::bundleSearchPlaces());
+        if (found.bundle == juce::File())
+        {
+            std::cerr << "farsound-render: " << found.error << "\n";
+            return 1;
+        }
+        bundle = found.bundle;
+    }
 
-    if (options.snapshot != juce::File() && ! writeSnapshot (options, s))
+    // One instance per thread, loaded here on the main thread.
+    const int threads = juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
+                                      options.jobs > 0 ? options.jobs : (int) std::max (1u, std::thread::hardware_concurrency()));
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    for (int i = 0; i < threads; ++i)
+    {
+        auto loaded = farsound::hosting::loadPlugin (bundle, 48000.0, options.blockSize, 2);
+        if (loaded.instance == nullptr)
+        {
+            std::cerr << "farsound-render: " << loaded.error << "\n";
+            return 1;
+        }
+        instances.push_back (std::move (loaded.instance));
+    }
+
+    BatchProgress progress;
+    const bool showProgress = ! options.quiet && isatty (fileno (stderr)) != 0;
+    const double totalSeconds = showProgress ? totalInputSeconds (jobs) : 0.0;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto elapsed = [&] { return (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0; };
+    const auto outcomes = runJobs (jobs, options, instances, &standardInput, progress, [&] {
+        if (showProgress)
+            drawProgress (progress, (int) jobs.size(), totalSeconds, elapsed());
+    });
+    if (showProgress)
+        std::cerr << "\r" << std::string (90, ' ') << "\r" << std::flush;
+
+    int rendered = 0, failed = 0, skipped = 0;
+    double audioSeconds = 0.0;
+    for (size_t i = 0; i < jobs.size(); ++i)
+    {
+        const auto& job = jobs[i];
+        const auto& outcome = outcomes[i];
+        const auto& s = outcome.result.summary;
+        switch (outcome.state)
+        {
+            case JobOutcome::State::skipped:
+                ++skipped;
+                std::cerr << "farsound-render: skipped " << job.outputName << ": it exists (--overwrite replaces it)\n";
+                continue;
+            case JobOutcome::State::failed:
+                ++failed;
+                std::cerr << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String())
+                          << outcome.result.error << "\n";
+                continue;
+            case JobOutcome::State::rendered:
+                break;
+        }
+        ++rendered;
+        audioSeconds += s.seconds;
+        if (s.clipped)
+            std::cerr << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
+                      << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
+        if (job.output == juce::File() && ! writeStandardOutput (outcome.result.standardOutput))
+        {
+            std::cerr << "farsound-render: writing to standard output failed\n";
+            return 1;
+        }
+        if (summarise && (options.verbose || jobs.size() == 1))
+            messages << fileLine (job, s) << "\n";
+    }
+
+    if (options.snapshot != juce::File() && jobs.size() == 1 && rendered == 1
+        && ! writeSnapshot (options, jobs.front(), outcomes.front().result.summary))
     {
         std::cerr << "farsound-render: cannot write " << options.snapshot.getFullPathName() << "\n";
         return 1;
     }
 
-    if (! options.quiet)
-        std::cout << options.input.getFileName() << " -> " << options.output.getFullPathName() << ": "
-                  << juce::String (s.seconds, 2) << " s, " << juce::String (s.sampleRate, 0) << " Hz, "
-                  << (s.channels == 1 ? "mono" : "stereo") << ", peak in " << peakText (s.inputPeak) << ", out "
-                  << peakText (s.outputPeak) << ", " << juce::String (s.speed, 1) << "x real time\n";
-    return 0;
+    if (summarise && jobs.size() > 1)
+    {
+        messages << "rendered " << rendered << " of " << (int) jobs.size() << " files, " << juce::String (audioSeconds, 1)
+                 << " s of audio in " << juce::String (elapsed(), 1) << " s (" << juce::String (juce::roundToInt (elapsed() > 0.0 ? audioSeconds / elapsed() : 0.0))
+                 << "x real time, " << threads << (threads == 1 ? " job" : " jobs") << ")";
+        if (failed > 0)
+            messages << ", " << failed << " failed";
+        if (skipped > 0)
+            messages << ", " << skipped << " skipped";
+        messages << "\n";
+    }
+    return failed > 0 ? 1 : 0;
 }

@@ -22,11 +22,15 @@ juce::String presetNames()
 juce::String usageText()
 {
     return "usage: farsound-render INPUT OUTPUT [options]\n"
+           "       farsound-render INPUT... --out-dir DIR [options]\n"
            "  Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through Farsound into OUTPUT\n"
-           "  (format by extension: .wav, .aif/.aiff, .flac).\n"
+           "  (format by extension: .wav, .aif/.aiff, .flac). '-' reads a WAV stream from standard\n"
+           "  input, or writes one to standard output.\n"
            "options:\n"
            "  --distance D         300m, 1.5km, 984ft, 2mi (0 to 20 mi)\n"
            "  --distance-to D      move the source from --distance to D over the file\n"
+           "  --path D,D,...       move the source through these distances, evenly over the file\n"
+           "  --travel-time        the sound arrives d/c late; a moving source is Doppler-shifted\n"
            "  --temperature T      20C or 68F (-30 to 50 C)\n"
            "  --humidity H         relative humidity in percent (0 to 100)\n"
            "  --distance-att A     level drop in dB per doubling of distance (0 to 18)\n"
@@ -35,6 +39,14 @@ juce::String usageText()
            "  --design D           classic (default) or precise: how the cascade follows the curve\n"
            "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
            "  --list-presets       print the presets and exit\n"
+           "batch:\n"
+           "  --out-dir DIR        render every INPUT into DIR as <name>.<ext>\n"
+           "  --distances D,D,...  render each INPUT at each distance, as <name>@<D>.<ext>\n"
+           "  --format F           wav, aiff or flac (default: the input's)\n"
+           "  --jobs N             files rendered at once (default: one per core)\n"
+           "  --overwrite          replace existing outputs (otherwise they are skipped)\n"
+           "  --verbose            one summary line per file\n"
+           "output:\n"
            "  --bits 16|24|32      output sample format (default: 32-bit float; FLAC: 24)\n"
            "  --block N            block size in samples (default 512)\n"
            "  --plugin PATH        a Farsound.vst3 or Farsound.lv2 bundle (default: the first\n"
@@ -113,6 +125,42 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
     }
     else if (arg == "--plugin")
         o.plugin = cwd.getChildFile (value);
+    else if (arg == "--out-dir")
+        o.outDir = cwd.getChildFile (value);
+    else if (arg == "--distances" || arg == "--path")
+    {
+        const bool ladder = arg == "--distances";
+        juce::StringArray items;
+        items.addTokens (value, ",", "");
+        items.trim();
+        items.removeEmptyStrings();
+        if (items.isEmpty())
+            return arg + " needs distances separated by commas";
+        for (const auto& item : items)
+        {
+            const auto parsed = units::parseDistance (item);
+            if (! parsed.value.has_value())
+                return parsed.error;
+            if (ladder)
+                o.distances.push_back ({ item, *parsed.value });
+            else
+                o.path.push_back (*parsed.value);
+        }
+    }
+    else if (arg == "--format")
+    {
+        o.format = value.toLowerCase();
+        if (o.format == "aif")
+            o.format = "aiff";
+        if (o.format != "wav" && o.format != "aiff" && o.format != "flac")
+            return "--format must be wav, aiff or flac";
+    }
+    else if (arg == "--jobs")
+    {
+        o.jobs = value.getIntValue();
+        if (value != juce::String (o.jobs) || o.jobs < 1 || o.jobs > 64)
+            return "--jobs must be a whole number from 1 to 64";
+    }
     else if (arg == "--snapshot")
         o.snapshot = cwd.getChildFile (value);
     else
@@ -138,6 +186,7 @@ juce::String applyPreset (ParameterSettings& parameters, const juce::String& nam
 ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd)
 {
     RenderOptions o;
+    o.workingDirectory = cwd;
     juce::StringArray positional;
     std::optional<juce::String> preset;
 
@@ -150,6 +199,12 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             o.quiet = true;
         else if (arg == "--list-presets")
             o.listPresets = true;
+        else if (arg == "--overwrite")
+            o.overwrite = true;
+        else if (arg == "--travel-time")
+            o.travelTime = true;
+        else if (arg == "--verbose")
+            o.verbose = true;
         else if (arg.startsWith ("--"))
         {
             if (i + 1 >= args.size())
@@ -158,7 +213,7 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
                 return { std::nullopt, error };
         }
         else
-            positional.add (arg);
+            positional.add (arg); // a path, or "-"
     }
 
     if (preset.has_value())
@@ -168,11 +223,30 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
     if (o.help || o.listPresets)
         return { o, {} };
 
-    if (positional.size() != 2)
-        return { std::nullopt, positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many arguments: " + positional.joinIntoString (" ") };
+    const bool moving = o.parameters.distanceTo.has_value();
+    if (! o.path.empty() && (moving || o.parameters.distance.has_value()))
+        return { std::nullopt, "--path cannot be combined with --distance or --distance-to" };
+    if (! o.distances.empty() && (moving || ! o.path.empty() || o.parameters.distance.has_value()))
+        return { std::nullopt, "--distances cannot be combined with --distance, --distance-to or --path" };
 
-    o.input = cwd.getChildFile (positional[0]);
-    o.output = cwd.getChildFile (positional[1]);
+    if (o.outDir != juce::File())
+    {
+        if (positional.isEmpty())
+            return { std::nullopt, "no INPUT files given" };
+        if (positional.contains ("-"))
+            return { std::nullopt, "standard input (-) needs an OUTPUT, not --out-dir" };
+        o.inputs = positional;
+        return { o, {} };
+    }
+
+    if (positional.size() != 2)
+        return { std::nullopt, positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many arguments: " + positional.joinIntoString (" ") + " (several inputs need --out-dir)" };
+    if (o.distances.size() > 1)
+        return { std::nullopt, "a ladder of distances needs --out-dir" };
+    if (positional[1] == "-" && o.format.isNotEmpty() && o.format != "wav")
+        return { std::nullopt, "standard output (-) is written as WAV" };
+    o.inputs.add (positional[0]);
+    o.output = positional[1];
     return { o, {} };
 }
 } // namespace farsound::render

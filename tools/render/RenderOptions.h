@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 namespace farsound::render
 {
@@ -14,9 +15,25 @@ struct ParameterSettings
     std::optional<float> design;     // 0 Classic, 1 Precise
 };
 
+// One rung of a distance ladder: the text as given (it names the output) and its value.
+struct LadderStep
+{
+    juce::String label;
+    float value;
+};
+
 struct RenderOptions
 {
-    juce::File input, output;
+    juce::StringArray inputs;   // as given; "-" is standard input
+    juce::String output;        // as given; "-" is standard output; empty with --out-dir
+    juce::File outDir;          // batch: outputs go here, named after their inputs
+    std::vector<LadderStep> distances; // --distances: every input at each of these
+    std::vector<float> path;    // --path: normalised distances the source moves through
+    juce::String format;        // wav, aiff or flac; empty: the input's (batch) or the output's
+    int jobs = 0;               // files rendered at once; 0 = one per core
+    bool overwrite = false;
+    bool travelTime = false;
+    bool verbose = false;
     ParameterSettings parameters;
     int bits = 0;         // 16, 24 or 32; 0 = the format's default
     int blockSize = 512;
@@ -25,6 +42,7 @@ struct RenderOptions
     bool quiet = false;
     bool listPresets = false;
     bool help = false;
+    juce::File workingDirectory;
 };
 
 struct ParseResult

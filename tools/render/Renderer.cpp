@@ -2,6 +2,8 @@
 
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
+#include "StandardStreams.h"
+#include "TravelTime.h"
 #include "dsp/ParameterScales.h"
 
 #include <filesystem>
@@ -10,14 +12,13 @@ namespace farsound::render
 {
 namespace
 {
-std::unique_ptr<juce::AudioFormat> formatForFile (const juce::File& file)
+std::unique_ptr<juce::AudioFormat> makeFormat (const juce::String& name)
 {
-    const auto ext = file.getFileExtension().toLowerCase();
-    if (ext == ".wav")
+    if (name == "wav")
         return std::make_unique<juce::WavAudioFormat>();
-    if (ext == ".aif" || ext == ".aiff")
+    if (name == "aiff")
         return std::make_unique<juce::AiffAudioFormat>();
-    if (ext == ".flac")
+    if (name == "flac")
         return std::make_unique<juce::FlacAudioFormat>();
     return nullptr;
 }
@@ -37,7 +38,7 @@ struct TemporaryOutput
     bool keep = false;
     ~TemporaryOutput()
     {
-        if (! keep)
+        if (! keep && file != juce::File())
             file.deleteFile();
     }
 };
@@ -48,13 +49,24 @@ bool isFloatWav (const juce::AudioFormat& format, int bits)
 }
 
 // The input's reader, or an error.
-juce::String openInput (const RenderOptions& options, std::unique_ptr<juce::AudioFormatReader>& reader)
+juce::String openInput (const RenderJob& job, const juce::MemoryBlock* standardInput, std::unique_ptr<juce::AudioFormatReader>& reader)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    reader.reset (formats.createReaderFor (options.input));
-    if (reader == nullptr)
-        return "cannot read " + options.input.getFullPathName() + ": not a WAV, AIFF or FLAC file, or damaged";
+    if (job.input == juce::File())
+    {
+        if (standardInput == nullptr || standardInput->isEmpty())
+            return "nothing arrived on standard input";
+        reader.reset (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (*standardInput, false), true));
+        if (reader == nullptr)
+            return "standard input is not a WAV stream";
+    }
+    else
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        reader.reset (formats.createReaderFor (job.input));
+        if (reader == nullptr)
+            return "cannot read " + job.input.getFullPathName() + ": not a WAV, AIFF or FLAC file, or damaged";
+    }
 
     const int channels = (int) reader->numChannels;
     if (channels < 1 || channels > 2)
@@ -71,6 +83,21 @@ juce::String checkOutputFormat (juce::AudioFormat& format, int bits, double samp
         return format.getFormatName() + " cannot be written with " + juce::String (bits) + " bits";
     if (! format.getPossibleSampleRates().isEmpty() && ! format.getPossibleSampleRates().contains ((int) sampleRate))
         return format.getFormatName() + " cannot be written at " + juce::String (sampleRate) + " Hz";
+    return {};
+}
+
+// Lays the plug-in out for the input's channels and prepares it for its rate.
+juce::String configure (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels)
+{
+    plugin.releaseResources();
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! plugin.setBusesLayout (layout))
+        return "the plug-in refuses " + juce::String (channels) + "-channel audio";
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
     return {};
 }
 
@@ -96,46 +123,64 @@ juce::String applyParameters (juce::AudioPluginInstance& plugin, const Parameter
     return {};
 }
 
-// A moving source: the distance in metres moves linearly over the file, sent as automation at
-// the start of every block.
-struct DistanceMove
+// The input through the plug-in, block by block in emission time: the distance follows the
+// path, sent as automation at the start of every block.
+class Emission
 {
-    juce::AudioProcessorParameter* parameter = nullptr;
-    double startMetres = 0.0, endMetres = 0.0;
+public:
+    Emission (juce::AudioFormatReader& r, juce::AudioPluginInstance& p, juce::AudioProcessorParameter* d,
+              const SourcePath& s, RenderSummary& sum)
+        : reader (r), plugin (p), distance (d), path (s), summary (sum) {}
 
-    void sendAt (juce::int64 position, juce::int64 totalSamples) const
+    // Fills block with the next samples; returns how many (0 at the end), or -1 when reading failed.
+    int next (juce::AudioBuffer<float>& block)
     {
-        if (parameter == nullptr)
-            return;
-        const double t = totalSamples > 1 ? (double) position / (double) (totalSamples - 1) : 0.0;
-        const double metres = startMetres + (endMetres - startMetres) * t;
-        parameter->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (metres));
+        const auto total = reader.lengthInSamples;
+        const int n = (int) juce::jmin ((juce::int64) block.getNumSamples(), total - position);
+        if (n <= 0)
+            return 0;
+        if (distance != nullptr)
+            distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt ((double) position)));
+
+        const int channels = block.getNumChannels();
+        buffer.setSize (channels, n, false, false, true);
+        if (! reader.read (&buffer, 0, n, position, true, true))
+            return -1;
+        for (int c = 0; c < channels; ++c)
+            summary.inputPeak = juce::jmax (summary.inputPeak, buffer.getMagnitude (c, 0, n));
+        plugin.processBlock (buffer, midi);
+        for (int c = 0; c < channels; ++c)
+            block.copyFrom (c, 0, buffer, c, 0, n);
+        position += n;
+        return n;
     }
+
+private:
+    juce::AudioFormatReader& reader;
+    juce::AudioPluginInstance& plugin;
+    juce::AudioProcessorParameter* distance;
+    const SourcePath& path;
+    RenderSummary& summary;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    juce::int64 position = 0;
 };
 
-// Runs the whole input through the plug-in into the writer, block by block.
-juce::String processFile (const RenderOptions& options, juce::AudioFormatReader& reader, juce::AudioPluginInstance& plugin,
-                          juce::AudioFormatWriter& writer, const DistanceMove& move, RenderSummary& summary,
-                          const std::function<void (double)>& progress)
+// Writes the output: the emission itself, or as it arrives after its travel time.
+juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, ArrivalResampler* arrival,
+                          juce::int64 totalSamples, int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
+                          const std::function<void (juce::int64)>& progress)
 {
-    const int channels = (int) reader.numChannels;
-    const auto totalSamples = reader.lengthInSamples;
     const int block = options.blockSize;
     juce::AudioBuffer<float> buffer (channels, block);
-    juce::MidiBuffer midi;
-
     for (juce::int64 position = 0; position < totalSamples; position += block)
     {
         const int n = (int) juce::jmin ((juce::int64) block, totalSamples - position);
-        move.sendAt (position, totalSamples);
-
         buffer.setSize (channels, n, false, false, true);
-        if (! reader.read (&buffer, 0, n, position, true, true))
-            return "reading " + options.input.getFullPathName() + " failed";
-        for (int c = 0; c < channels; ++c)
-            summary.inputPeak = juce::jmax (summary.inputPeak, buffer.getMagnitude (c, 0, n));
-
-        plugin.processBlock (buffer, midi);
+        if (arrival != nullptr)
+            arrival->render (buffer, n);
+        else if (emission.next (buffer) != n)
+            return "reading " + job.inputName + " failed";
 
         for (int c = 0; c < channels; ++c)
         {
@@ -144,15 +189,16 @@ juce::String processFile (const RenderOptions& options, juce::AudioFormatReader&
             (c == 0 ? summary.lastLeftPeak : summary.lastRightPeak) = peak;
         }
         if (! writer.writeFromAudioSampleBuffer (buffer, 0, n))
-            return "writing " + options.output.getFullPathName() + " failed";
+            return "writing " + job.outputName + " failed";
         if (progress)
-            progress ((double) (position + n) / (double) totalSamples);
+            progress (n);
     }
     return {};
 }
 } // namespace
 
-RenderResult renderFile (const RenderOptions& options, const std::function<void (double)>& progress)
+RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
+                        const juce::MemoryBlock* standardInput, const std::function<void (juce::int64)>& progress)
 {
     RenderResult result;
     auto failWith = [&] (const juce::String& message) {
@@ -160,75 +206,97 @@ RenderResult renderFile (const RenderOptions& options, const std::function<void 
         return result;
     };
 
-    if (sameFile (options.input, options.output))
-        return failWith ("the output must not be the input file: " + options.output.getFullPathName());
-
-    if (! options.input.existsAsFile())
-        return failWith ("input file not found: " + options.input.getFullPathName());
-    const auto outputFormat = formatForFile (options.output);
+    const bool toFile = job.output != juce::File();
+    if (toFile && job.input != juce::File() && sameFile (job.input, job.output))
+        return failWith ("the output must not be the input file: " + job.output.getFullPathName());
+    if (job.input != juce::File() && ! job.input.existsAsFile())
+        return failWith ("input file not found: " + job.input.getFullPathName());
+    const auto outputFormat = makeFormat (job.format);
     if (outputFormat == nullptr)
-        return failWith ("unsupported output format '" + options.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac");
+        return failWith ("unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac");
 
     std::unique_ptr<juce::AudioFormatReader> reader;
-    if (const auto error = openInput (options, reader); error.isNotEmpty())
+    if (const auto error = openInput (job, standardInput, reader); error.isNotEmpty())
         return failWith (error);
     const int channels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
 
-    const int bits = options.bits != 0 ? options.bits : (dynamic_cast<juce::FlacAudioFormat*> (outputFormat.get()) != nullptr ? 24 : 32);
+    const int bits = options.bits != 0 ? options.bits : (job.format == "flac" ? 24 : 32);
     if (const auto error = checkOutputFormat (*outputFormat, bits, sampleRate); error.isNotEmpty())
         return failWith (error);
 
     // The plug-in, with the command line's settings delivered before the first sample.
-    auto bundle = options.plugin;
-    if (bundle == juce::File())
-    {
-        const auto found = hosting::findBundle (hosting::bundleSearchPlaces());
-        if (found.bundle == juce::File())
-            return failWith (found.error);
-        bundle = found.bundle;
-    }
-    auto loaded = hosting::loadPlugin (bundle, sampleRate, options.blockSize, channels);
-    if (loaded.instance == nullptr)
-        return failWith (loaded.error);
-    auto& plugin = *loaded.instance;
-    if (const auto error = applyParameters (plugin, options.parameters); error.isNotEmpty())
+    if (const auto error = configure (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
         return failWith (error);
+    if (const auto error = applyParameters (plugin, job.parameters); error.isNotEmpty())
+        return failWith (error);
+    auto* distance = hosting::findParameter (plugin, ids::distance);
+    auto* temperature = hosting::findParameter (plugin, ids::temperature);
+    if (distance == nullptr || temperature == nullptr)
+        return failWith ("the plug-in has no parameter 'distance' or 'temperature'");
 
-    DistanceMove move;
-    if (options.parameters.distanceTo.has_value())
-    {
-        move.parameter = hosting::findParameter (plugin, ids::distance);
-        if (move.parameter == nullptr)
-            return failWith ("the plug-in has no parameter 'distance'");
-        move.startMetres = scales::metresForNormalisedDistance (move.parameter->getValue());
-        move.endMetres = scales::metresForNormalisedDistance (*options.parameters.distanceTo);
-    }
+    std::vector<double> metres;
+    for (float value : job.path)
+        metres.push_back (scales::metresForNormalisedDistance (value));
+    if (metres.empty())
+        metres.push_back (scales::metresForNormalisedDistance (distance->getValue()));
+    const SourcePath path (metres, reader->lengthInSamples);
+    if (job.path.size() > 1)
+        distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt (0.0)));
     hosting::settle (plugin, sampleRate, options.blockSize, channels);
 
-    // The output, written to a temporary file beside it and renamed when complete.
-    TemporaryOutput temp { options.output.getSiblingFile ("." + options.output.getFileName() + ".part") };
-    temp.file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (temp.file.createOutputStream());
-    if (stream == nullptr)
-        return failWith ("cannot write " + options.output.getFullPathName());
+    // Travel time: the speed of sound in the render's air.
+    const double celsius = scales::fahrenheitToCelsius (scales::temperatureFahrenheit (temperature->getValue()));
+    const double speed = speedOfSound (celsius);
+    if (options.travelTime && path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
+        return failWith ("the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
+                         + " m/s; --travel-time follows sources up to half the speed of sound ("
+                         + juce::String (0.5 * speed, 1) + " m/s)");
+
+    RenderSummary& s = result.summary;
+    Emission emission (*reader, plugin, job.path.size() > 1 ? distance : nullptr, path, s);
+    std::unique_ptr<ArrivalResampler> arrival;
+    if (options.travelTime)
+        arrival = std::make_unique<ArrivalResampler> (channels, sampleRate, path, speed, reader->lengthInSamples, options.blockSize,
+                                                      [&emission] (juce::AudioBuffer<float>& b) { return juce::jmax (0, emission.next (b)); });
+    const auto totalSamples = arrival != nullptr ? arrival->outputLength() : reader->lengthInSamples;
+
+    // The output: a temporary file beside the target, renamed when complete, or memory for
+    // standard output (a WAV header can only be finished once the length is known).
+    TemporaryOutput temp;
+    std::unique_ptr<juce::OutputStream> stream;
+    if (toFile)
+    {
+        temp.file = job.output.getSiblingFile ("." + job.output.getFileName() + ".part");
+        temp.file.deleteFile();
+        stream = temp.file.createOutputStream();
+        if (stream == nullptr)
+            return failWith ("cannot write " + job.output.getFullPathName());
+    }
+    else
+    {
+        stream = std::make_unique<juce::MemoryOutputStream> (result.standardOutput, false);
+    }
     auto writer = createAudioWriter (*outputFormat, std::move (stream), sampleRate, channels, bits);
     if (writer == nullptr)
-        return failWith ("cannot write " + juce::String (bits) + "-bit " + outputFormat->getFormatName() + " to " + options.output.getFullPathName());
+        return failWith ("cannot write " + juce::String (bits) + "-bit " + outputFormat->getFormatName() + " to " + job.outputName);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    if (const auto error = processFile (options, *reader, plugin, *writer, move, result.summary, progress); error.isNotEmpty())
+    if (const auto error = writeOutput (job, options, emission, arrival.get(), totalSamples, channels, *writer, s, progress);
+        error.isNotEmpty())
         return failWith (error);
     writer.reset();
     plugin.releaseResources();
 
-    if (! temp.file.moveFileTo (options.output))
-        return failWith ("cannot move the finished file to " + options.output.getFullPathName());
-    temp.keep = true;
+    if (toFile)
+    {
+        if (! temp.file.moveFileTo (job.output))
+            return failWith ("cannot move the finished file to " + job.output.getFullPathName());
+        temp.keep = true;
+    }
 
     const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    auto& s = result.summary;
-    s.seconds = (double) reader->lengthInSamples / sampleRate;
+    s.seconds = (double) totalSamples / sampleRate;
     s.sampleRate = sampleRate;
     s.channels = channels;
     s.speed = elapsed > 0.0 ? s.seconds / elapsed : 0.0;

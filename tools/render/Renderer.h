@@ -1,12 +1,17 @@
 #pragma once
 
 #include "RenderOptions.h"
+#include "RenderPlan.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
 
 namespace farsound::render
 {
 struct RenderSummary
 {
-    double seconds = 0.0, sampleRate = 0.0;
+    double seconds = 0.0, sampleRate = 0.0; // of the output
     int channels = 0;
     float inputPeak = 0.0f, outputPeak = 0.0f;
     double speed = 0.0; // multiple of real time
@@ -19,9 +24,13 @@ struct RenderResult
     bool ok = false;
     juce::String error;
     RenderSummary summary;
+    juce::MemoryBlock standardOutput; // the WAV stream, for an output of "-"
 };
 
-// Renders options.input through the hosted plug-in into options.output (written to a
-// temporary file beside it and renamed when complete). progress, when given, receives 0..1.
-RenderResult renderFile (const RenderOptions& options, const std::function<void (double)>& progress);
+// Renders one job through a loaded plug-in instance, which is set up here for the input's
+// channels and rate. A file output is written to a temporary file beside it and renamed when
+// complete. standardInput holds the WAV stream read from "-". progress, when given, receives
+// the number of output samples written since its last call.
+RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
+                        const juce::MemoryBlock* standardInput, const std::function<void (juce::int64)>& progress);
 } // namespace farsound::render

@@ -1,0 +1,78 @@
+#include "RenderPlan.h"
+
+#include "dsp/ParameterScales.h"
+
+namespace farsound::render
+{
+juce::String formatOfFile (const juce::String& fileName)
+{
+    const auto ext = fileName.fromLastOccurrenceOf (".", false, false).toLowerCase();
+    if (! fileName.containsChar ('.'))
+        return {};
+    if (ext == "wav")
+        return "wav";
+    if (ext == "aif" || ext == "aiff")
+        return "aiff";
+    if (ext == "flac")
+        return "flac";
+    return {};
+}
+
+std::vector<RenderJob> planJobs (const RenderOptions& options)
+{
+    const auto& cwd = options.workingDirectory;
+    auto base = [&] (const juce::String& input) {
+        RenderJob job;
+        job.inputName = input;
+        if (input != "-")
+            job.input = cwd.getChildFile (input);
+        job.parameters = options.parameters;
+        job.path = options.path;
+        if (options.parameters.distanceTo.has_value())
+            job.path = { options.parameters.distance.value_or (defaults::distance), *options.parameters.distanceTo };
+        return job;
+    };
+
+    std::vector<RenderJob> jobs;
+    if (options.outDir == juce::File())
+    {
+        auto job = base (options.inputs[0]);
+        job.outputName = options.output;
+        if (options.output != "-")
+            job.output = cwd.getChildFile (options.output);
+        job.format = options.output == "-" ? juce::String ("wav") : formatOfFile (options.output);
+        if (! options.distances.empty())
+            job.parameters.distance = options.distances.front().value;
+        jobs.push_back (job);
+        return jobs;
+    }
+
+    for (const auto& input : options.inputs)
+    {
+        const auto file = cwd.getChildFile (input);
+        const auto format = options.format.isNotEmpty() ? options.format : formatOfFile (file.getFileName());
+        // The input's own extension when its format is kept (.aif stays .aif).
+        const auto extension = options.format.isEmpty() && format.isNotEmpty() ? file.getFileExtension().substring (1)
+                                                                               : (format.isNotEmpty() ? format : juce::String ("wav"));
+        auto named = [&] (const juce::String& stem) {
+            auto job = base (input);
+            job.format = format.isNotEmpty() ? format : juce::String ("wav");
+            job.output = options.outDir.getChildFile (stem + "." + extension);
+            job.outputName = job.output.getFullPathName();
+            return job;
+        };
+        if (options.distances.empty())
+        {
+            jobs.push_back (named (file.getFileNameWithoutExtension()));
+            continue;
+        }
+        for (const auto& step : options.distances)
+        {
+            auto job = named (file.getFileNameWithoutExtension() + "@" + step.label);
+            job.parameters.distance = step.value;
+            jobs.push_back (job);
+        }
+    }
+    return jobs;
+}
+} // namespace farsound::render

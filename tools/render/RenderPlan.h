@@ -1,0 +1,27 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <vector>
+
+namespace farsound::render
+{
+// One output to render: an input, where the result goes and the settings for it.
+struct RenderJob
+{
+    juce::String inputName;  // as given, for messages; "-" for standard input
+    juce::File input;        // empty for standard input
+    juce::String outputName; // "-" for standard output
+    juce::File output;       // empty for standard output
+    juce::String format;     // wav, aiff or flac
+    ParameterSettings parameters;
+    std::vector<float> path; // normalised distances the source moves through; empty: it stays
+};
+
+// The outputs the options ask for: one per input, or one per input and ladder distance in the
+// output folder, named <stem>.<ext> or <stem>@<distance as given>.<ext>.
+std::vector<RenderJob> planJobs (const RenderOptions& options);
+
+// The format named by a file's extension (wav, aiff, flac), or empty.
+juce::String formatOfFile (const juce::String& fileName);
+} // namespace farsound::render
