@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Set-up, build and the main job: renders a demo sound at several distances through the built
-# plug-in, plus a source receding from 10 m to 2 km, and a picture of the plug-in window.
+# Set-up, build and the main job: renders a demo sound at a ladder of distances through the
+# built plug-in, a source receding from 10 m to 2 km, a pass-by with travel time (Doppler), and
+# a picture of the plug-in window.
 #   bash scripts/demo.sh [OUTPUT_DIR]      (default: out/demo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,14 +21,27 @@ sox "$tmp/burst.wav" "$tmp/bursts.wav" repeat 3
 sox -n -r 48000 -c 1 "$tmp/chord.wav" synth 2 sawtooth 220 sawtooth 277 sawtooth 330 sawtooth 440 fade 0.02 2 0.3 vol 0.25
 sox "$tmp/bursts.wav" "$tmp/chord.wav" -c 2 "$out/source.wav" vol 0.7
 
-start=$(date +%s%N)
-for distance in 30m 300m 3km; do
-    "$render" "$out/source.wav" "$out/at-$distance.wav" --distance "$distance"
-done
+# A pass-by: an engine-like drone (a low sawtooth and pink noise), 8 s.
+sox -n -r 48000 -c 2 "$tmp/engine.wav" synth 8 sawtooth 92 pinknoise vol 0.35 fade 0.3 8 0.3
+
 # The plug-in prints a diagnostic table for every filter design while the distance is near
-# 2 km; keep that out of the terminal.
-"$render" "$out/source.wav" "$out/receding-10m-to-2km.wav" --distance 10m --distance-to 2km \
-    --snapshot "$out/plugin-window.png" 2> "$out/receding-diagnostics.log"
+# 2 km; keep that out of the terminal (and show it if a render fails).
+log="$out/diagnostics.log"
+run() {
+    if ! "$render" "$@" 2>> "$log"; then
+        cat "$log" >&2
+        exit 1
+    fi
+}
+: > "$log"
+
+start=$(date +%s%N)
+# A ladder of distances in one call: source@30m.wav, source@300m.wav, source@3km.wav.
+run "$out/source.wav" --out-dir "$out" --distances 30m,300m,3km --overwrite
+run "$out/source.wav" "$out/receding-10m-to-2km.wav" --distance 10m --distance-to 2km \
+    --snapshot "$out/plugin-window.png"
+# Approaching from 500 m to 20 m and receding again: it arrives late and its pitch falls.
+run "$tmp/engine.wav" "$out/pass-by.wav" --path 500m,20m,500m --travel-time
 end=$(date +%s%N)
 
 echo

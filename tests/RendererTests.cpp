@@ -273,8 +273,22 @@ TEST_F (RendererTest, PipesGiveWhatFilesGive)
     const auto fromPipe = dir.getChildFile ("pipe.wav");
     ASSERT_EQ (runRenderer ({ input.getFullPathName(), fromFile.getFullPathName(), "--distance", "1km", "--quiet" }).exitCode, 0);
 
+    // A WAV stream from a pipe cannot state its length: sox declares 0x7ffff000 bytes.
+    juce::MemoryBlock stream;
+    ASSERT_TRUE (input.loadFileAsData (stream));
+    auto* bytes = static_cast<char*> (stream.getData());
+    for (size_t at = 12; at + 8 <= stream.getSize(); at += 8 + juce::ByteOrder::littleEndianInt (bytes + at + 4))
+        if (std::memcmp (bytes + at, "data", 4) == 0)
+        {
+            const char unknown[4] = { 0x00, (char) 0xf0, (char) 0xff, 0x7f };
+            std::memcpy (bytes + at + 4, unknown, 4);
+            break;
+        }
+    const auto piped = dir.getChildFile ("stream.wav");
+    ASSERT_TRUE (piped.replaceWithData (stream.getData(), stream.getSize()));
+
     // Through a shell: standard input in, standard output out, as sox and ffmpeg pipe.
-    const auto script = "cat '" + input.getFullPathName() + "' | '" + juce::String (FARSOUND_RENDER_EXE)
+    const auto script = "cat '" + piped.getFullPathName() + "' | '" + juce::String (FARSOUND_RENDER_EXE)
                         + "' - - --distance 1km > '" + fromPipe.getFullPathName() + "'";
     juce::ChildProcess shell;
     ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", script }, juce::ChildProcess::wantStdErr));
