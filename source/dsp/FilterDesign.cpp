@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <iomanip>
 #include <ostream>
 
@@ -180,6 +181,18 @@ AnchorValues realisedAttenuationDb (const AnchorList& anchors, const StepGains& 
 {
     const auto tables = makeTables (anchors, sampleRate);
     return realisedFromRuns (anchors, placeRuns (anchors, gains, tables), tables);
+}
+
+double cascadeResponseDb (const SectionList& list, double hz, double sampleRate) noexcept
+{
+    const std::complex<double> z1 = std::polar (1.0, -twoPi * hz / sampleRate);
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < list.count; ++k)
+    {
+        const auto& s = list.sections[(size_t) k];
+        h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1);
+    }
+    return 20.0 * std::log10 (std::abs (h) + 1.0e-300);
 }
 
 bool isInDiagnosticWindow (float distance) noexcept

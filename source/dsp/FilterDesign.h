@@ -105,6 +105,9 @@ SectionList placeShelfSections (const AnchorList& anchors, const StepGains& gain
 // Attenuation in dB realised by the sections placed for these step gains, at every anchor.
 AnchorValues realisedAttenuationDb (const AnchorList& anchors, const StepGains& gains, double sampleRate) noexcept;
 
+// The exact magnitude response in dB of the placed sections at hz.
+double cascadeResponseDb (const SectionList& sections, double hz, double sampleRate) noexcept;
+
 // True while the distance lies within 0.01 of 0.5: designs then print a diagnostic table.
 bool isInDiagnosticWindow (float distance) noexcept;
 

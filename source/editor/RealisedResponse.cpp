@@ -3,7 +3,6 @@
 #include "dsp/ExactlyEqual.h"
 
 #include <cmath>
-#include <complex>
 #include <limits>
 
 namespace farsound
@@ -39,14 +38,7 @@ const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (c
             levels[(size_t) i] = std::numeric_limits<float>::quiet_NaN();
             continue;
         }
-        const std::complex<double> z1 = std::polar (1.0, -2.0 * 3.14159265358979323846 * hz / sampleRate);
-        std::complex<double> h = 1.0;
-        for (int k = 0; k < sections->count; ++k)
-        {
-            const auto& s = sections->sections[(size_t) k];
-            h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1);
-        }
-        levels[(size_t) i] = (float) (20.0 * std::log10 (std::abs (h) + 1.0e-12));
+        levels[(size_t) i] = (float) cascadeResponseDb (*sections, hz, sampleRate);
     }
     return levels;
 }

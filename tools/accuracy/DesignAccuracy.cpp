@@ -6,26 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace farsound::accuracy
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
-double responseDb (const SectionList& list, double hz, double rate)
-{
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * pi * hz / rate);
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < list.count; ++k)
-    {
-        const auto& s = list.sections[(size_t) k];
-        h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1);
-    }
-    return 20.0 * std::log10 (std::abs (h) + 1.0e-300);
-}
-
 int depthBand (double targetDb) { return targetDb < 20.0 ? 0 : (targetDb < 40.0 ? 1 : 2); }
 } // namespace
 
@@ -73,7 +58,7 @@ Report measure (const SectionList& sections, const Setting& setting)
         const double hz = 20.0 * std::pow (top / 20.0, n / (points - 1.0));
         bool saturated = false;
         const double target = targetAttenuationDb (hz, in.distance, in.temperature, in.humidity, in.dryWet, 72.0, saturated);
-        const double realised = -responseDb (sections, hz, rate);
+        const double realised = -cascadeResponseDb (sections, hz, rate);
         if (target >= 60.0)
         {
             r.leastDeepCutDb = std::min (r.leastDeepCutDb, realised);
@@ -95,8 +80,8 @@ Report measure (const SectionList& sections, const Setting& setting)
     {
         const double linear = 0.5 * rate * n / 2000.0;
         const double logarithmic = 2.0 * std::pow (0.25 * rate, n / 2000.0);
-        r.largestBoostDb = std::max ({ r.largestBoostDb, responseDb (sections, linear, rate),
-                                       responseDb (sections, logarithmic, rate) });
+        r.largestBoostDb = std::max ({ r.largestBoostDb, cascadeResponseDb (sections, linear, rate),
+                                       cascadeResponseDb (sections, logarithmic, rate) });
     }
     return r;
 }
