@@ -16,6 +16,7 @@ constexpr double riseDbPerUnit = 3.0;
 constexpr double octavesBelowGrid = 3.0;
 
 constexpr double largestCutDb = 72.0;          // per section
+constexpr double steeperQ = 1.0; // added to Q 1/sqrt 2 where the target cuts 30 dB at half the corner
 constexpr double floorWhereSaturatedDb = 60.0; // where the target cuts 60 dB or more, at least this
 constexpr double pullToEstimate = 0.002;       // weight of the estimate against the grid's errors
 
@@ -37,14 +38,14 @@ double toleranceDb (double targetDb) noexcept
     return targetDb < 40.0 ? 1.0 : 3.0;
 }
 
-// Cookbook high shelf with Q = 1/sqrt(2) cutting cutDb above its corner, from the bilinear
-// transform of the analogue prototype with the corner prewarped to k = tan(pi fc / fs).
-BiquadCoefficients shelf (double cutDb, double k) noexcept
+// Cookbook high shelf cutting cutDb above its corner, from the bilinear transform of the
+// analogue prototype with the corner prewarped to k = tan(pi fc / fs); inverseQSquared = 1/Q^2.
+BiquadCoefficients shelf (double cutDb, double k, double inverseQSquared) noexcept
 {
     if (cutDb <= 0.0)
         return {};
     const double a = std::pow (10.0, -cutDb / 40.0);
-    const double rootTwoA = std::sqrt (2.0 * a);
+    const double rootTwoA = std::sqrt (a * inverseQSquared);
     const double k2 = k * k;
     const double a0 = 1.0 + rootTwoA * k + a * k2;
     BiquadCoefficients s;
@@ -137,12 +138,23 @@ void PreciseDesigner::placeCorners() noexcept
         warpedCorner[(size_t) i] = std::tan (pi * corner[(size_t) i] / rate);
     }
 
+    // Shelves whose knee lies where the curve already cuts deeply get a higher Q: a sharper
+    // knee, and the slight rise below it falls where the cascade cuts more than it rises.
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const double deep = std::clamp ((targetAt (corner[(size_t) i] * 0.5) - 10.0) / 20.0, 0.0, 1.0);
+        const double q = 0.70710678118654752 + steeperQ * deep;
+        inverseQSquared[(size_t) i] = 1.0 / (q * q);
+    }
+
+    std::array<double, sectionCount> inverseCorner {};
+    for (int i = 0; i < sectionCount; ++i)
+        inverseCorner[(size_t) i] = 1.0 / warpedCorner[(size_t) i];
     for (int g = 0; g < gridSize; ++g)
         for (int i = 0; i < sectionCount; ++i)
         {
-            const double r = warpedGrid[(size_t) g] / warpedCorner[(size_t) i];
-            const double r2 = r * r;
-            ratioPower[(size_t) g][(size_t) i] = r2 * r2;
+            const double r = warpedGrid[(size_t) g] * inverseCorner[(size_t) i];
+            ratioSquared[(size_t) g][(size_t) i] = r * r;
         }
 }
 
@@ -177,19 +189,6 @@ void PreciseDesigner::fit (const DesignInputs& inputs, int steps, bool fromScrat
 // cuts realise nearly the same curve, and this picks one that moves smoothly with the inputs.
 void PreciseDesigner::estimateFromTarget() noexcept
 {
-    const auto& f = target.frequenciesHz();
-    auto targetAt = [&] (double hz) {
-        if (hz <= f.front())
-            return targetDb.front();
-        if (hz >= f.back())
-            return targetDb.back();
-        int n = 1;
-        while (f[(size_t) n] < hz)
-            ++n;
-        const double t = std::log (hz / f[(size_t) n - 1]) / std::log (f[(size_t) n] / f[(size_t) n - 1]);
-        return targetDb[(size_t) n - 1] + t * (targetDb[(size_t) n] - targetDb[(size_t) n - 1]);
-    };
-
     for (int i = 0; i < sectionCount; ++i)
     {
         const double c = corner[(size_t) i];
@@ -200,14 +199,33 @@ void PreciseDesigner::estimateFromTarget() noexcept
     }
 }
 
-// Attenuation of a shelf with b = 10^(-cut/20) at u = (warped f / warped corner)^4 is
-// 10 log10((b + u) / (b (1 + b u))); its slope in the cut is (u / (b + u) + b u / (1 + b u)) / 2.
+double PreciseDesigner::targetAt (double hz) const noexcept
+{
+    const auto& f = target.frequenciesHz();
+    if (hz <= f.front())
+        return targetDb.front();
+    if (hz >= f.back())
+        return targetDb.back();
+    int n = 1;
+    while (f[(size_t) n] < hz)
+        ++n;
+    const double t = std::log (hz / f[(size_t) n - 1]) / std::log (f[(size_t) n] / f[(size_t) n - 1]);
+    return targetDb[(size_t) n - 1] + t * (targetDb[(size_t) n] - targetDb[(size_t) n - 1]);
+}
+
+// A shelf with a = 10^(-cut/40) and q = 1/Q^2 at u = (warped f / warped corner)^2 has
+// |H|^2 = a^2 p / r with p = (1 - a u)^2 + a q u and r = (a - u)^2 + a q u; its attenuation
+// 10 log10(r / (a^2 p)) rises with the cut by 1/2 + a/4 (p'/p - r'/r), where p' and r' are the
+// derivatives in a: q u - 2 u (1 - a u) and 2 (a - u) + q u.
 // The weighted squared error of the cuts over the grid; with the normal equations when asked.
 double PreciseDesigner::weightedError (const std::array<double, sectionCount>& cuts, NormalEquations* normal) const noexcept
 {
-    std::array<double, sectionCount> b {}, slope {};
+    std::array<double, sectionCount> a {}, inverseASquared {}, slope {};
     for (int i = 0; i < sectionCount; ++i)
-        b[(size_t) i] = std::pow (10.0, -cuts[(size_t) i] / 20.0);
+    {
+        a[(size_t) i] = std::pow (10.0, -cuts[(size_t) i] / 40.0);
+        inverseASquared[(size_t) i] = std::pow (10.0, cuts[(size_t) i] / 20.0);
+    }
 
     if (normal != nullptr)
         *normal = {};
@@ -216,14 +234,20 @@ double PreciseDesigner::weightedError (const std::array<double, sectionCount>& c
     for (int n = 0; n < gridSize; ++n)
     {
         double product = 1.0;
-        const auto& u = ratioPower[(size_t) n];
+        const auto& u = ratioSquared[(size_t) n];
         for (int i = 0; i < sectionCount; ++i)
         {
-            const double bi = b[(size_t) i], ui = u[(size_t) i];
-            const double low = bi + ui, high = 1.0 + bi * ui;
-            product *= low / (bi * high);
-            if (normal != nullptr)
-                slope[(size_t) i] = 0.5 * (ui / low + bi * ui / high);
+            const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
+            const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
+            const double r = (ai - ui) * (ai - ui) + ai * qu;
+            if (normal == nullptr)
+            {
+                product *= r / (ai * ai * p);
+                continue;
+            }
+            const double inverseP = 1.0 / p, inverseR = 1.0 / r;
+            product *= r * inverseP * inverseASquared[(size_t) i];
+            slope[(size_t) i] = 0.5 + 0.25 * ai * ((qu - 2.0 * ui * (1.0 - ai * ui)) * inverseP - (2.0 * (ai - ui) + qu) * inverseR);
         }
         const double realised = 10.0 * std::log10 (product);
 
@@ -330,7 +354,7 @@ SectionList PreciseDesigner::sections() const noexcept
     SectionList list;
     list.count = sectionCount;
     for (int i = 0; i < sectionCount; ++i)
-        list.sections[(size_t) i] = shelf (cut[(size_t) i], warpedCorner[(size_t) i]);
+        list.sections[(size_t) i] = shelf (cut[(size_t) i], warpedCorner[(size_t) i], inverseQSquared[(size_t) i]);
     return list;
 }
 } // namespace farsound

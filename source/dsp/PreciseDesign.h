@@ -5,8 +5,9 @@
 
 #include <array>
 
-// The precise design: 32 high shelves (Q 1/sqrt 2, so a cut never rises above 0 dB anywhere)
-// whose corners are spread along the target curve, denser where it climbs. Their cuts are
+// The precise design: 32 high shelves whose corners are spread along the target curve, denser
+// where it climbs. Their Q is 1/sqrt 2 (a cut that never rises above 0 dB) except where the
+// curve already cuts deeply below the corner, where up to 1.71 sharpens the knee. Their cuts are
 // fitted to the curve on a grid from 20 Hz to min(20 kHz, 0.45 fs), weighted by how much error
 // each depth of cut tolerates, by Levenberg-Marquardt steps on the cascade's exact response.
 // Each design continues from the previous one, so a moving control costs one step and the
@@ -37,6 +38,7 @@ private:
     void fit (const DesignInputs& inputs, int steps, bool fromScratch) noexcept;
     void placeCorners() noexcept;
     void estimateFromTarget() noexcept;
+    double targetAt (double hz) const noexcept;
     using Matrix = std::array<std::array<double, maxSections>, maxSections>;
     struct NormalEquations
     {
@@ -63,7 +65,8 @@ private:
     Matrix matrixScratch {};
     // tan(pi * corner / rate): the prewarped corner of each shelf.
     std::array<double, sectionCount> warpedCorner {};
-    // (warped grid frequency / warped corner)^4 for every grid point and section.
-    std::array<std::array<double, sectionCount>, gridSize> ratioPower {};
+    std::array<double, sectionCount> inverseQSquared {};
+    // (warped grid frequency / warped corner)^2 for every grid point and section.
+    std::array<std::array<double, sectionCount>, gridSize> ratioSquared {};
 };
 } // namespace farsound
