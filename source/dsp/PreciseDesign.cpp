@@ -16,7 +16,7 @@ constexpr double riseDbPerUnit = 3.0;
 constexpr double octavesBelowGrid = 3.0;
 
 constexpr double largestCutDb = 72.0;          // per section
-constexpr double steeperQ = 1.0; // added to Q 1/sqrt 2 where the target cuts 30 dB at half the corner
+constexpr double steeperQ = 1.0;               // Q added where the target cuts 30 dB at half the corner
 constexpr double floorWhereSaturatedDb = 60.0; // where the target cuts 60 dB or more, at least this
 constexpr double pullToEstimate = 0.002;       // weight of the estimate against the grid's errors
 
@@ -45,15 +45,15 @@ BiquadCoefficients shelf (double cutDb, double k, double inverseQSquared) noexce
     if (cutDb <= 0.0)
         return {};
     const double a = std::pow (10.0, -cutDb / 40.0);
-    const double rootTwoA = std::sqrt (a * inverseQSquared);
+    const double rootAOverQ = std::sqrt (a * inverseQSquared);
     const double k2 = k * k;
-    const double a0 = 1.0 + rootTwoA * k + a * k2;
+    const double a0 = 1.0 + rootAOverQ * k + a * k2;
     BiquadCoefficients s;
-    s.b0 = a * (a + rootTwoA * k + k2) / a0;
+    s.b0 = a * (a + rootAOverQ * k + k2) / a0;
     s.b1 = a * 2.0 * (k2 - a) / a0;
-    s.b2 = a * (a - rootTwoA * k + k2) / a0;
+    s.b2 = a * (a - rootAOverQ * k + k2) / a0;
     s.a1 = 2.0 * (a * k2 - 1.0) / a0;
-    s.a2 = (1.0 - rootTwoA * k + a * k2) / a0;
+    s.a2 = (1.0 - rootAOverQ * k + a * k2) / a0;
     return s;
 }
 
