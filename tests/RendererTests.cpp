@@ -346,6 +346,7 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--distances", "1m,2m" }, 2, "a ladder of distances needs --out-dir" },
         { { good.getFullPathName(), out, "--path", "1m,2m", "--distance", "3m" }, 2, "--path cannot be combined" },
         { { good.getFullPathName(), out, "--jobs", "0" }, 2, "--jobs must be a whole number from 1 to 64" },
+        { { good.getFullPathName(), "--out-dir", dir.getFullPathName(), "--snapshot", "w.png" }, 2, "--snapshot needs a single OUTPUT" },
         { { good.getFullPathName(), out, "--format", "mp3" }, 2, "--format must be wav, aiff or flac" },
         { { good.getFullPathName(), out, "--path", "10m,32km", "--travel-time" }, 1, "half the speed of sound" },
     };

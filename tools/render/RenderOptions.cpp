@@ -235,6 +235,8 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             return { std::nullopt, "no INPUT files given" };
         if (positional.contains ("-"))
             return { std::nullopt, "standard input (-) needs an OUTPUT, not --out-dir" };
+        if (o.snapshot != juce::File())
+            return { std::nullopt, "--snapshot needs a single OUTPUT, not --out-dir" };
         o.inputs = positional;
         return { o, {} };
     }
