@@ -10,9 +10,6 @@ namespace farsound
 {
 namespace
 {
-constexpr int bandPoints = 61;
-constexpr double bandSigmaHz = 75.0;
-constexpr float pointLimitDb = 140.0f;
 constexpr double saturationDb = 72.0;
 
 // Offsets (in standard deviations) and Gaussian weights of the band points, computed once at
@@ -36,6 +33,11 @@ struct BandTable
 
 const BandTable bandTable;
 } // namespace
+
+double bandWeight (int point) noexcept
+{
+    return bandTable.weight[(size_t) point];
+}
 
 AirConditions airConditionsFromNormalised (float temperature, float humidity) noexcept
 {
@@ -88,7 +90,7 @@ double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& 
         const double weight = bandTable.weight[(size_t) i];
         const float fPoint = std::clamp ((float) f, 1.0f, 100000.0f);
         const auto alpha = (float) airAbsorptionDbPerMetre ((double) fPoint, terms);
-        const float pointDb = std::min (pathMetres * alpha, pointLimitDb);
+        const float pointDb = std::min (pathMetres * alpha, bandPointLimitDb);
         power += weight * std::pow (10.0, -(double) pointDb / 10.0);
         weightSum += weight;
     }

@@ -7,6 +7,13 @@
 namespace farsound
 {
 
+// The band the target averages over: 61 points from -3 to +3 standard deviations of 75 Hz in
+// steps of 0.1, Gaussian-weighted, each point's attenuation limited to 140 dB.
+constexpr int bandPoints = 61;
+constexpr double bandSigmaHz = 75.0;
+constexpr float bandPointLimitDb = 140.0f;
+double bandWeight (int point) noexcept; // exp(-s^2 / 2) at s = (point - 30) / 10
+
 // Frequency-independent terms of the absorption coefficient for one temperature and humidity.
 struct AirTerms
 {

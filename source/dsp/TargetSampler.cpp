@@ -10,29 +10,12 @@ namespace farsound
 {
 namespace
 {
-constexpr int bandPoints = 61;      // -3 .. +3 standard deviations in steps of 0.1
-constexpr double bandSigmaHz = 75.0;
-constexpr double pointLimitDb = 140.0;
 constexpr double smoothBandDb = 12.0; // below this spread across the band, every fifth point
 constexpr double dbToNepersPower = 0.23025850929940457; // ln(10) / 10
 
-struct BandWeights
-{
-    std::array<double, bandPoints> weight {};
-    BandWeights() noexcept
-    {
-        for (int i = 0; i < bandPoints; ++i)
-        {
-            const double s = (i - 30) / 10.0;
-            weight[(size_t) i] = std::exp (-(s * s) / 2.0);
-        }
-    }
-};
-const BandWeights bandWeights;
-
 double pointDb (double f, double pathMetres, const AirTerms& terms) noexcept
 {
-    return std::min (pathMetres * airAbsorptionDbPerMetre (f, terms), pointLimitDb);
+    return std::min (pathMetres * airAbsorptionDbPerMetre (f, terms), (double) bandPointLimitDb);
 }
 
 // Band-averaged attenuation (before the cap) around f0.
@@ -51,7 +34,7 @@ double bandDb (double f0, double pathMetres, const AirTerms& terms) noexcept
         const double f = f0 + bandSigmaHz * (i - 30) / 10.0;
         if (f <= 1.0)
             continue;
-        const double w = bandWeights.weight[(size_t) i];
+        const double w = bandWeight (i);
         power += w * std::exp (-dbToNepersPower * pointDb (f, pathMetres, terms));
         weightSum += w;
     }

@@ -3,8 +3,6 @@
 
 #include "editor/PluginEditor.h"
 
-#include "dsp/ParameterScales.h"
-
 #include "editor/Fonts.h"
 #include "editor/HeaderFigures.h"
 #include "editor/Palette.h"
@@ -150,7 +148,7 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     };
     drawReadouts (g, readouts, R, (float) y);
 
-    const bool precise = processorRef.apvts.getRawParameterValue (farsound::ids::design)->load() >= 0.5f;
+    const bool precise = processorRef.usesPreciseDesign();
     const auto& realised = realisedResponse.levelsDb ({ vd, vt, vh, vw }, processorRef.getCurrentSampleRate(), precise);
     farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, figures.distanceDropDb, &realised });
 }

@@ -157,7 +157,7 @@ void FarsoundAudioProcessorEditor::configureDesignButtons()
 
 void FarsoundAudioProcessorEditor::showDesignChoice()
 {
-    const bool precise = processorRef.apvts.getRawParameterValue (farsound::ids::design)->load() >= 0.5f;
+    const bool precise = processorRef.usesPreciseDesign();
     classicButton.setToggleState (! precise, juce::dontSendNotification);
     preciseButton.setToggleState (precise, juce::dontSendNotification);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/FilterDesign.h"
 #include "dsp/PreciseDesign.h"
+#include "editor/ResponseGraph.h"
 
 #include <array>
 
@@ -12,7 +13,7 @@ namespace farsound
 class RealisedResponse
 {
 public:
-    static constexpr int points = 160; // evenly spaced in log frequency over 20 Hz .. 20 kHz
+    static constexpr int points = responseGraphPoints;
 
     // Level in dB at each point; NaN at points at or above Nyquist.
     const std::array<float, points>& levelsDb (const DesignInputs& inputs, double sampleRate, bool precise);

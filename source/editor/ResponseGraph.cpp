@@ -65,12 +65,12 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
     if (in.realisedDb != nullptr)
     {
         juce::Path realised;
-        for (int i = 0; i < 160; ++i)
+        for (int i = 0; i < responseGraphPoints; ++i)
         {
             const float level = (*in.realisedDb)[(size_t) i];
             if (std::isnan (level))
                 break;
-            const juce::Point<float> point ((float) gx + (float) gw * (float) i / 159.0f,
+            const juce::Point<float> point ((float) gx + (float) gw * (float) i / (float) (responseGraphPoints - 1),
                                             yOf (juce::jlimit (-30.0f, 0.0f, level - in.distanceDropDb)));
             if (i == 0)
                 realised.startNewSubPath (point);
@@ -81,12 +81,12 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
         g.strokePath (realised, juce::PathStrokeType (1.2f));
     }
 
-    // The curve: 160 points evenly spaced on the logarithmic axis, one set of air terms.
+    // The curve, with one set of air terms.
     const auto terms = airTermsFromNormalised (in.temperature, in.humidity);
     juce::Path curve;
-    for (int i = 0; i < 160; ++i)
+    for (int i = 0; i < responseGraphPoints; ++i)
     {
-        const float t = (float) i / 159.0f;
+        const float t = (float) i / (float) (responseGraphPoints - 1);
         const float f = 20.0f * std::pow (1000.0f, t);
         bool saturated = false;
         const double attenuation = targetAttenuationDb ((double) f, in.distance, terms, in.dryWet, 72.0, saturated);

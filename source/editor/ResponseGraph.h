@@ -6,14 +6,18 @@
 
 namespace farsound
 {
+// Both curves are drawn through this many points, evenly spaced in log frequency over
+// 20 Hz .. 20 kHz.
+constexpr int responseGraphPoints = 160;
+
 // What the response graph shows: the four normalised absorption inputs, the distance level
-// drop in dB (positive) and, when given, the installed cascade's levels in dB at 160 points
-// evenly spaced in log frequency (NaN where there is nothing to draw).
+// drop in dB (positive) and, when given, the installed cascade's levels in dB at those points
+// (NaN where there is nothing to draw).
 struct ResponseGraphInputs
 {
     float distance, temperature, humidity, dryWet;
     float distanceDropDb;
-    const std::array<float, 160>* realisedDb = nullptr;
+    const std::array<float, responseGraphPoints>* realisedDb = nullptr;
 };
 
 // The graph area inside a header rectangle: left 26 px in, 108 px down, ending 136 px left of

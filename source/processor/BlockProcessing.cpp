@@ -23,7 +23,7 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     for (auto& channel : inputHistory)
         std::fill (std::begin (channel), std::end (channel), 0.0f);
     preciseDesigner.prepare (currentSampleRate);
-    if (designParam->load() >= 0.5f)
+    if (usesPreciseDesign())
     {
         // Off the audio thread: the first design of a new rate may iterate to the end.
         farsound::SectionList first;

@@ -60,7 +60,7 @@ void FarsoundAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
 //==============================================================================
 void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float temperature, float humidity, float dryWet)
 {
-    const bool precise = designParam->load() >= 0.5f;
+    const bool precise = usesPreciseDesign();
     const bool printTable = ! precise && farsound::isInDiagnosticWindow (distance);
     const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate, precise };
     if (! printTable && hasLastDesign && key == lastDesign)

@@ -98,6 +98,8 @@ public:
     // Read-only views for tests and tools.
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     int getCoeffUpdateCounter() const noexcept { return coeffUpdateCounter; }
+    // Whether the Design parameter chooses Precise (any thread).
+    bool usesPreciseDesign() const noexcept { return designParam->load() >= 0.5f; }
     const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
 
 private:

@@ -86,21 +86,6 @@ juce::String checkOutputFormat (juce::AudioFormat& format, int bits, double samp
     return {};
 }
 
-// Lays the plug-in out for the input's channels and prepares it for its rate.
-juce::String configure (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels)
-{
-    plugin.releaseResources();
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    if (! plugin.setBusesLayout (layout))
-        return "the plug-in refuses " + juce::String (channels) + "-channel audio";
-    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    plugin.prepareToPlay (sampleRate, blockSize);
-    return {};
-}
-
 // Sets every parameter given on the command line, or names the one the plug-in lacks.
 juce::String applyParameters (juce::AudioPluginInstance& plugin, const ParameterSettings& p)
 {
@@ -226,7 +211,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         return failWith (error);
 
     // The plug-in, with the command line's settings delivered before the first sample.
-    if (const auto error = configure (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
+    if (const auto error = hosting::prepareForChannels (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
         return failWith (error);
     if (const auto error = applyParameters (plugin, job.parameters); error.isNotEmpty())
         return failWith (error);

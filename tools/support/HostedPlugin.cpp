@@ -105,6 +105,20 @@ FoundBundle findBundle (const juce::Array<juce::File>& places)
     return { {}, "Farsound.vst3 not found; looked in " + tried.joinIntoString (", ") + " (name one with --plugin)" };
 }
 
+juce::String prepareForChannels (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int channels)
+{
+    instance.releaseResources();
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! instance.setBusesLayout (layout))
+        return "the plug-in refuses " + juce::String (channels) + "-channel audio";
+    instance.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance.prepareToPlay (sampleRate, blockSize);
+    return {};
+}
+
 LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, int channels)
 {
     LoadResult result;
@@ -135,18 +149,11 @@ LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSiz
         return result;
     }
 
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    if (! instance->setBusesLayout (layout))
+    if (const auto refused = prepareForChannels (*instance, sampleRate, blockSize, channels); refused.isNotEmpty())
     {
-        result.error = "the plug-in refuses " + juce::String (channels) + "-channel audio";
+        result.error = refused;
         return result;
     }
-
-    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
     result.instance = std::move (instance);
     return result;
 }

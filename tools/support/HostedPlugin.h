@@ -32,6 +32,10 @@ FoundBundle findBundle (const juce::Array<juce::File>& places);
 // out), prepared to play.
 LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, int channels);
 
+// Lays an instance out for channels (1 or 2, in and out) and prepares it for the rate; returns
+// an error when the plug-in refuses the layout.
+juce::String prepareForChannels (juce::AudioPluginInstance&, double sampleRate, int blockSize, int channels);
+
 // The hosted parameter with this ID or name ("distance" or "Distance", ...), or null.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& idOrName);
 
