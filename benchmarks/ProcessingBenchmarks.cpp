@@ -92,10 +92,11 @@ static void PreciseFromScratch (benchmark::State& state)
 }
 BENCHMARK (PreciseFromScratch)->Unit (benchmark::kMicrosecond);
 
-static void ProcessSteady (benchmark::State& state, Design design, float amplitude)
+static void ProcessSteady (benchmark::State& state, Design design, float amplitude, float distance = farsound::defaults::distance)
 {
     FarsoundAudioProcessor p;
     chooseDesign (p, design);
+    setParam (p, "distance", distance);
     p.prepareToPlay (sampleRate, blockSize);
     const auto input = noiseBlock (amplitude);
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -113,8 +114,12 @@ BENCHMARK_CAPTURE (ProcessSteady, PreciseNoise, precise, 0.25f)->Unit (benchmark
 // Hostile inputs must not be much slower than ordinary ones.
 BENCHMARK_CAPTURE (ProcessSteady, DenormalInput, classic, 1.0e-40f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessSteady, HugeInput, classic, 1.0e30f)->Unit (benchmark::kMicrosecond);
+// Near 2 km every design hands a diagnostic table to the writer thread: a pair, just outside
+// that window and inside it.
+BENCHMARK_CAPTURE (ProcessSteady, OutsideDiagnosticWindow, classic, 0.25f, 0.48f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, InsideDiagnosticWindow, classic, 0.25f, 0.5f)->Unit (benchmark::kMicrosecond);
 
-static void ProcessMoving (benchmark::State& state, Design design)
+static void ProcessMoving (benchmark::State& state, Design design, float fromDistance, float distanceRange)
 {
     FarsoundAudioProcessor p;
     chooseDesign (p, design);
@@ -129,7 +134,7 @@ static void ProcessMoving (benchmark::State& state, Design design)
         // A slow sweep of the four design inputs: every block sets new targets, so every
         // redesign has new inputs.
         const float phase = (float) (block++ % 2000) / 2000.0f;
-        setParam (p, "distance", 0.2f + 0.25f * phase); // stays below the diagnostic window
+        setParam (p, "distance", fromDistance + distanceRange * phase);
         setParam (p, "temperature", 0.3f + 0.5f * phase);
         setParam (p, "humidity", 0.9f - 0.6f * phase);
         setParam (p, "dryWet", 1.0f - 0.3f * phase);
@@ -141,5 +146,9 @@ static void ProcessMoving (benchmark::State& state, Design design)
     }
     reportShareOfRealTime (state);
 }
-BENCHMARK_CAPTURE (ProcessMoving, Classic, classic)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (ProcessMoving, Precise, precise)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, Classic, classic, 0.2f, 0.25f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, Precise, precise, 0.2f, 0.25f)->Unit (benchmark::kMicrosecond);
+// The same motion of the other inputs with the distance moving just outside the diagnostic
+// window, and inside it.
+BENCHMARK_CAPTURE (ProcessMoving, ClassicOutsideDiagnosticWindow, classic, 0.47f, 0.01f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, ClassicInsideDiagnosticWindow, classic, 0.495f, 0.01f)->Unit (benchmark::kMicrosecond);

@@ -82,19 +82,19 @@ TEST (BlockProcessing, RedesignsEvery63SamplesAcrossBlocks)
     CerrCapture capture;
 
     p.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (capture.tables(), 1);
+    EXPECT_EQ (capture.tables (p), 1);
 
     auto first = constantBuffer (2, 200, 0.1f);
     process (p, first);
-    EXPECT_EQ (capture.tables(), 5); // samples 0, 63, 126, 189
+    EXPECT_EQ (capture.tables (p), 5); // samples 0, 63, 126, 189
     EXPECT_EQ (p.getCoeffUpdateCounter(), 11);
 
     auto upTo51 = constantBuffer (2, 52, 0.1f);
     process (p, upTo51);
-    EXPECT_EQ (capture.tables(), 5);
+    EXPECT_EQ (capture.tables (p), 5);
     auto at52 = constantBuffer (2, 1, 0.1f);
     process (p, at52);
-    EXPECT_EQ (capture.tables(), 6); // sample 52 of the second block
+    EXPECT_EQ (capture.tables (p), 6); // sample 52 of the second block
     EXPECT_EQ (p.getCoeffUpdateCounter(), 1);
 }
 

@@ -240,7 +240,7 @@ TEST (FilterDesign, DiagnosticTableText)
 {
     std::ostringstream out;
     CascadeDesign d;
-    designAbsorptionCascade ({ 0.495f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, d, &out);
+    designAbsorptionCascade ({ 0.495f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, d, out);
     const auto text = out.str();
 
     const std::string head = "\n=== Iterative Correction Probe: Distance=0.5 (R2d adaptive anchors: "

@@ -48,6 +48,13 @@ public:
     ~CerrCapture() { std::cerr.rdbuf (previous); }
     std::string text() const { return captured.str(); }
 
+    // The diagnostic tables written so far, with the processor's pending ones written first.
+    int tables (FarsoundAudioProcessor& p) const
+    {
+        p.writePendingDiagnostics();
+        return tables();
+    }
+
     int tables() const
     {
         const auto t = text();

@@ -1,49 +1,62 @@
-// processBlock must never allocate, including the redesigns it runs every 63 samples.
-// The global allocation functions are replaced here to count allocations made on this thread
-// while counting is switched on.
+// processBlock must never allocate, lock or write, including the redesigns it runs every 63
+// samples and the diagnostic tables of designs near 2 km.
 
+#include "AudioThreadWatch.h"
 #include "EditorTestSupport.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <cstdio>
+#include <mutex>
+#include <sstream>
 #include <thread>
-
-namespace
-{
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* countedAllocation (std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return countedAllocation (size); }
-void* operator new[] (std::size_t size) { return countedAllocation (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return countedAllocation (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return countedAllocation (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 using namespace testing_support;
 
-TEST (RealtimeSafety, ProcessBlockNeverAllocates)
+namespace
+{
+// What processBlock did on this thread that an audio thread must not do.
+struct Findings
+{
+    long allocations = 0, blockingCalls = 0;
+    std::string firstBlockingCall;
+
+    void add (const audio_thread_watch::Counts& c)
+    {
+        allocations += c.allocations;
+        if (blockingCalls == 0 && c.firstBlockingCall != nullptr)
+            firstBlockingCall = c.firstBlockingCall;
+        blockingCalls += c.blockingCalls;
+    }
+};
+
+void processWatched (FarsoundAudioProcessor& p, juce::AudioBuffer<float>& buffer, Findings& findings)
+{
+    juce::MidiBuffer midi;
+    audio_thread_watch::start();
+    p.processBlock (buffer, midi);
+    findings.add (audio_thread_watch::stop());
+}
+} // namespace
+
+// The watch itself: what the tests below must never see, it does see.
+TEST (RealtimeSafety, TheWatchSeesWritesLocksAndAllocations)
+{
+    std::mutex mutex;
+    std::ostringstream discard;
+    audio_thread_watch::start();
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        discard << std::string (100, 'x'); // allocates
+    }
+    std::fflush (stderr);
+    const auto counts = audio_thread_watch::stop();
+    EXPECT_GE (counts.allocations, 1);
+    EXPECT_GE (counts.blockingCalls, 2);
+}
+
+TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
 {
     const struct { int channels; int blockSize; } cases[] = { { 2, 512 }, { 2, 1 }, { 1, 333 } };
     for (const auto& c : cases)
@@ -53,9 +66,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
             ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
         p.prepareToPlay (48000.0, c.blockSize);
         juce::AudioBuffer<float> buffer (c.channels, c.blockSize);
-        juce::MidiBuffer midi;
-
-        long total = 0;
+        Findings findings;
         for (int block = 0; block < 400; ++block)
         {
             // Every parameter moves, so the smoothers ramp and every redesign is a new design;
@@ -72,14 +83,37 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
                 for (int i = 0; i < c.blockSize; ++i)
                     buffer.setSample (ch, i, std::sin (0.01f * (float) (block * c.blockSize + i)));
 
-            allocations = 0;
-            counting = true;
-            p.processBlock (buffer, midi);
-            counting = false;
-            total += allocations;
+            processWatched (p, buffer, findings);
         }
-        EXPECT_EQ (total, 0) << c.channels << " channels, blocks of " << c.blockSize;
+        EXPECT_EQ (findings.allocations, 0) << c.channels << " channels, blocks of " << c.blockSize;
+        EXPECT_EQ (findings.blockingCalls, 0) << c.channels << " channels, blocks of " << c.blockSize << ": "
+                                              << findings.firstBlockingCall;
     }
+}
+
+// Near 2 km every Classic design has a diagnostic table, moving or not; the tables leave the
+// audio thread through fixed storage, and a full storage drops them rather than waiting.
+TEST (RealtimeSafety, DesignsInTheDiagnosticWindowNeitherWriteNorWait)
+{
+    CerrCapture tables; // outlives the processor, which writes its last tables when it goes
+    FarsoundAudioProcessor p;
+    setParam (p, "distance", 0.5f);
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    Findings findings;
+    for (int block = 0; block < 600; ++block) // 6.4 s: more tables than the storage holds
+    {
+        const float phase = (float) block / 600.0f;
+        setParam (p, "distance", block < 300 ? 0.495f + 0.01f * phase : 0.5f); // moving, then steady
+        setParam (p, "humidity", 0.7f - 0.3f * phase);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, std::sin (0.01f * (float) (block * 512 + i)));
+        processWatched (p, buffer, findings);
+    }
+    EXPECT_EQ (findings.allocations, 0);
+    EXPECT_EQ (findings.blockingCalls, 0) << findings.firstBlockingCall;
+    EXPECT_GT (tables.tables (p), 0);
 }
 
 TEST (RealtimeSafety, ProcessBlockNeverAllocatesWhileTheEditorRuns)
@@ -89,7 +123,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesWhileTheEditorRuns)
     FarsoundAudioProcessorEditor editor (p);
 
     std::atomic<bool> running { true };
-    std::atomic<long> audioAllocations { 0 }, blocks { 0 };
+    std::atomic<long> audioAllocations { 0 }, audioBlockingCalls { 0 }, blocks { 0 };
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
@@ -98,11 +132,11 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesWhileTheEditorRuns)
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 256; ++i)
                     buffer.setSample (c, i, std::sin (0.01f * (float) (n * 256 + i)));
-            allocations = 0;
-            counting = true;
+            audio_thread_watch::start();
             p.processBlock (buffer, midi);
-            counting = false;
-            audioAllocations += allocations;
+            const auto counts = audio_thread_watch::stop();
+            audioAllocations += counts.allocations;
+            audioBlockingCalls += counts.blockingCalls;
             ++blocks;
         }
     });
@@ -121,4 +155,5 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesWhileTheEditorRuns)
     audio.join();
     EXPECT_GT (blocks.load(), 10);
     EXPECT_EQ (audioAllocations.load(), 0);
+    EXPECT_EQ (audioBlockingCalls.load(), 0);
 }

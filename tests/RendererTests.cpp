@@ -3,6 +3,8 @@
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
 #include "ParameterUnits.h"
+#include "dsp/FilterDesign.h"
+#include "dsp/ParameterScales.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
 namespace
 {
@@ -150,6 +153,38 @@ bool sameAudio (const juce::File& a, const juce::File& b)
     return true;
 }
 } // namespace
+
+// Near 2 km every design has a diagnostic table. --diagnostics collects every one, as the design
+// writes it; without it the render prints none.
+TEST_F (RendererTest, DiagnosticTablesGoToTheirFileOrNowhere)
+{
+    const auto input = writeSine ("in.wav", 2);
+    const auto tables = dir.getChildFile ("tables.txt");
+    const char* distance = "2011.68m"; // the middle of the distance range
+    const auto collected = runRenderer ({ input.getFullPathName(), dir.getChildFile ("a.wav").getFullPathName(), "--distance",
+                                          distance, "--diagnostics", tables.getFullPathName() });
+    ASSERT_EQ (collected.exitCode, 0) << collected.output;
+    EXPECT_FALSE (collected.output.contains ("Iterative")) << collected.output;
+
+    // The steady setting designs the same cascade every 63 samples: every table is this one.
+    std::ostringstream one;
+    farsound::CascadeDesign design;
+    const float value = *farsound::units::parseDistance (distance).value;
+    ASSERT_TRUE (farsound::isInDiagnosticWindow (value));
+    designAbsorptionCascade ({ value, farsound::defaults::temperature, farsound::defaults::humidity, 1.0f }, 48000.0, design, one);
+    const auto text = tables.loadFileAsString().toStdString();
+    const auto table = one.str();
+    ASSERT_FALSE (text.empty());
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); at += table.size(), ++count)
+        ASSERT_EQ (text.compare (at, table.size(), table), 0) << "table " << count << " differs";
+    EXPECT_GE (count, 24000u / 63);
+
+    const auto discarded = runRenderer ({ input.getFullPathName(), dir.getChildFile ("b.wav").getFullPathName(), "--distance", distance });
+    EXPECT_EQ (discarded.exitCode, 0) << discarded.output;
+    EXPECT_FALSE (discarded.output.contains ("Iterative")) << discarded.output;
+    EXPECT_TRUE (sameAudio (dir.getChildFile ("a.wav"), dir.getChildFile ("b.wav")));
+}
 
 TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
 {

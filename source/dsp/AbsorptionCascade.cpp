@@ -17,6 +17,21 @@ void AbsorptionCascade::clear() noexcept
         std::fill (std::begin (slot), std::end (slot), 0.0);
 }
 
+const BiquadCoefficients& AbsorptionCascade::placedOrIdentity (const SectionList& list, int k) noexcept
+{
+    static constexpr BiquadCoefficients identity {};
+    return k < list.count ? list.sections[(size_t) k] : identity;
+}
+
+bool AbsorptionCascade::runs (const SectionList& list) const noexcept
+{
+    for (const auto& row : sections)
+        for (int k = 0; k < maxSections; ++k)
+            if (! sameCoefficients (row[k], placedOrIdentity (list, k)))
+                return false;
+    return true;
+}
+
 void AbsorptionCascade::install (const SectionList& list) noexcept
 {
     const int last = historySlot ^ 1, beforeLast = historySlot;
@@ -37,9 +52,9 @@ void AbsorptionCascade::install (const SectionList& list) noexcept
 
         for (int k = 0; k < maxSections; ++k)
         {
-            const auto& n = k < list.count ? list.sections[(size_t) k] : BiquadCoefficients {};
+            const auto& n = placedOrIdentity (list, k);
             auto& s = sections[c][k];
-            if (s.b0 == n.b0 && s.b1 == n.b1 && s.b2 == n.b2 && s.a1 == n.a1 && s.a2 == n.a2)
+            if (sameCoefficients (s, n))
                 continue;
 
             // Transposed direct form II states equivalent to the direct form I history.

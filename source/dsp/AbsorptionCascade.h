@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExactlyEqual.h"
 #include "FilterDesign.h"
 #include "FilterSection.h"
 
@@ -24,6 +25,9 @@ public:
     // unchanged sections keep their states.
     void install (const SectionList& placed) noexcept;
 
+    // Whether the installed coefficients are exactly these.
+    bool runs (const SectionList& placed) const noexcept;
+
     // Runs one sample of each of numChannels (1 or 2) channels through the placed sections,
     // in place. Each section hands a single-precision value to the next.
     inline void process (double* x, int numChannels) noexcept;
@@ -35,6 +39,13 @@ public:
     int placedCount() const noexcept { return placed; }
 
 private:
+    static bool sameCoefficients (const FilterSection& s, const BiquadCoefficients& n) noexcept
+    {
+        return exactlyEqual (s.b0, n.b0) && exactlyEqual (s.b1, n.b1) && exactlyEqual (s.b2, n.b2)
+            && exactlyEqual (s.a1, n.a1) && exactlyEqual (s.a2, n.a2);
+    }
+    static const BiquadCoefficients& placedOrIdentity (const SectionList& placed, int k) noexcept;
+
     static inline double runSection (FilterSection& s, double x, double& output) noexcept
     {
         const double y = s.s1 + s.b0 * x;

@@ -1,12 +1,11 @@
 #include "FilterDesign.h"
 
 #include "AbsorptionModel.h"
+#include "DiagnosticTable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <iomanip>
-#include <ostream>
 
 namespace farsound
 {
@@ -136,28 +135,6 @@ SectionList expandRuns (const PlacedRuns& runs) noexcept
     return list;
 }
 
-void printTableHeader (std::ostream& out, int anchorCount)
-{
-    out << "\n=== Iterative Correction Probe: Distance=0.5 (R2d adaptive anchors: " << anchorCount << ") ===" << '\n';
-    out.flush();
-    out << "anchor_Hz   target(-A_k)   realized_iter0   realized_iter1   realized_iter2   realized_iter3   realized_iter4" << '\n';
-    out.flush();
-}
-
-void printTableRows (std::ostream& out, const AnchorList& anchors,
-                     const std::array<AnchorValues, correctionIterations + 1>& columns)
-{
-    out << std::fixed << std::setprecision (1);
-    for (int k = 0; k < anchors.count; ++k)
-    {
-        out << std::setw (8) << anchors.frequencyHz[(size_t) k]
-            << "   " << std::setw (12) << -anchors.targetDb[(size_t) k];
-        for (const auto& column : columns)
-            out << "   " << std::setw (16) << -column[(size_t) k];
-        out << '\n';
-        out.flush();
-    }
-}
 } // namespace
 
 BiquadCoefficients highShelfCoefficients (double gainDb, double cornerHz, double sampleRate) noexcept
@@ -201,7 +178,7 @@ bool isInDiagnosticWindow (float distance) noexcept
 }
 
 void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
-                              CascadeDesign& out, std::ostream* diagnostics) noexcept
+                              CascadeDesign& out, DiagnosticTable* table) noexcept
 {
     out.anchors = buildAnchorList (inputs);
     const auto& anchors = out.anchors;
@@ -219,17 +196,13 @@ void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
         if (! aboveNyquist (j + 1))
             gains[(size_t) j] = anchors.targetDb[(size_t) j] - anchors.targetDb[(size_t) j + 1];
 
-    if (diagnostics != nullptr)
-        printTableHeader (*diagnostics, anchors.count);
-
     const auto tables = makeTables (anchors, sampleRate);
-    std::array<AnchorValues, correctionIterations + 1> columns {};
 
     for (int iteration = 0; iteration < correctionIterations; ++iteration)
     {
         const auto realised = realisedFromRuns (anchors, placeRuns (anchors, gains, tables), tables);
-        if (diagnostics != nullptr)
-            columns[(size_t) iteration] = realised;
+        if (table != nullptr)
+            table->realised[(size_t) iteration] = realised;
 
         AnchorValues error {};
         for (int k = 0; k < anchors.count; ++k)
@@ -252,11 +225,20 @@ void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
     const auto finalRuns = placeRuns (anchors, gains, tables);
     out.sections = expandRuns (finalRuns);
 
-    if (diagnostics != nullptr)
+    if (table != nullptr)
     {
-        columns[correctionIterations] = realisedFromRuns (anchors, finalRuns, tables);
-        printTableRows (*diagnostics, anchors, columns);
+        table->anchorCount = anchors.count;
+        table->frequencyHz = anchors.frequencyHz;
+        table->targetDb = anchors.targetDb;
+        table->realised[correctionIterations] = realisedFromRuns (anchors, finalRuns, tables);
     }
+}
+
+void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate, CascadeDesign& out, std::ostream& diagnostics)
+{
+    DiagnosticTable table;
+    designAbsorptionCascade (inputs, sampleRate, out, &table);
+    writeDiagnosticTable (diagnostics, table);
 }
 
 } // namespace farsound

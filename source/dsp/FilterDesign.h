@@ -7,7 +7,7 @@
 // Designs the absorption cascade: the target curve sampled at adaptive anchor frequencies,
 // realised by high-shelf steps between adjacent anchors, corrected in four iterations against
 // the cascade's exact response at the anchors. All working storage has fixed capacity, so a
-// design never allocates (except for the optional diagnostic table).
+// design never allocates.
 
 namespace farsound
 {
@@ -118,8 +118,15 @@ struct CascadeDesign
     SectionList sections;
 };
 
-// The whole design. When diagnostics is given, the correction table is written to it.
+struct DiagnosticTable;
+
+// The whole design. When table is given, the numbers of the diagnostic table are recorded in it.
 void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
-                              CascadeDesign& out, std::ostream* diagnostics) noexcept;
+                              CascadeDesign& out, DiagnosticTable* table) noexcept;
+
+// The same, writing the diagnostic table's text to diagnostics (off the audio thread: tools and
+// tests).
+void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
+                              CascadeDesign& out, std::ostream& diagnostics);
 
 } // namespace farsound

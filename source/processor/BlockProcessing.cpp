@@ -20,8 +20,10 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
 
     cascade.clear();
     fadeRemaining = 0;
+    diagnostics.open();
     for (auto& channel : inputHistory)
         std::fill (std::begin (channel), std::end (channel), 0.0f);
+    hasLastDesign = false; // the first design of a preparation installs without a fade
     preciseDesigner.prepare (currentSampleRate);
     if (usesPreciseDesign())
     {
@@ -32,11 +34,16 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     }
     stateRestoredSincePrepare = false;
 
+    samplesSinceBoundary = 0;
     updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());
+    markRedesignBoundary();
     coeffUpdateCounter = 0;
 }
 
-void FarsoundAudioProcessor::releaseResources() {}
+void FarsoundAudioProcessor::releaseResources()
+{
+    diagnostics.writePending();
+}
 
 void FarsoundAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -123,7 +130,9 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
         coeffUpdateCounter = old + 1;
         if (old == 0 || old >= redesignInterval)
         {
+            samplesSinceBoundary = old;
             updateFilterCoefficients (d, t, h, w);
+            markRedesignBoundary();
             coeffUpdateCounter = 1;
         }
 
@@ -142,7 +151,10 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
             double previous[numChannelsProcessed] { x[0], x[1] };
             outgoing.process (previous, numChannels);
             cascade.process (x, numChannels);
-            const double toNew = 1.0 - (double) --fadeRemaining / switchFadeLength;
+            // Smoothstep: the output's slope has no corner where the fade begins or ends, so a
+            // change of level between the cascades does not click.
+            const double t = 1.0 - (double) --fadeRemaining / fadeLength;
+            const double toNew = t * t * (3.0 - 2.0 * t);
             for (int c = 0; c < numChannels; ++c)
                 x[c] = previous[c] + toNew * (x[c] - previous[c]);
         }

@@ -5,7 +5,6 @@
 #include "processor/HostApplication.h"
 
 #include <cmath>
-#include <iostream>
 
 FarsoundAudioProcessor::FarsoundAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -61,10 +60,15 @@ void FarsoundAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
 void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float temperature, float humidity, float dryWet)
 {
     const bool precise = usesPreciseDesign();
-    const bool printTable = ! precise && farsound::isInDiagnosticWindow (distance);
+    const bool withTable = ! precise && farsound::isInDiagnosticWindow (distance);
     const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate, precise };
-    if (! printTable && hasLastDesign && key == lastDesign)
+    if (hasLastDesign && key == lastDesign)
+    {
+        // The same design again: its coefficients are installed already, and its table is the last.
+        if (withTable && lastDesignHasTable)
+            publishTable();
         return;
+    }
 
     const farsound::DesignInputs inputs { distance, temperature, humidity, dryWet };
     if (precise)
@@ -75,24 +79,71 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     {
         // A later switch to Precise starts afresh rather than from a design of other values.
         preciseDesigner.forget();
-        farsound::designAbsorptionCascade (inputs, currentSampleRate, design, printTable ? &std::cerr : nullptr);
+        farsound::designAbsorptionCascade (inputs, currentSampleRate, design, withTable ? &lastTable : nullptr);
     }
+    lastDesignHasTable = withTable;
+    if (withTable)
+        publishTable();
+
     if (hasLastDesign && precise != lastDesign.precise)
         switchCascade (design.sections);
+    else if (! precise && hasLastDesign && ! cascade.runs (design.sections))
+        fadeToRedesign (design.sections);
     else
         cascade.install (design.sections);
     lastDesign = key;
     hasLastDesign = true;
 }
 
+void FarsoundAudioProcessor::markRedesignBoundary() noexcept
+{
+    if (! usesPreciseDesign())
+        atLastBoundary = cascade;
+}
+
+void FarsoundAudioProcessor::publishTable()
+{
+    // Offline, the render may wait for the writer rather than lose a table.
+    if (isNonRealtime() && diagnostics.isFull())
+        diagnostics.writePending();
+    if (auto* slot = diagnostics.beginTable())
+    {
+        *slot = lastTable;
+        diagnostics.commitTable();
+    }
+}
+
+void FarsoundAudioProcessor::fadeToRedesign (const farsound::SectionList& sections) noexcept
+{
+    // A design switch still fading keeps its fade; the redesign joins its incoming cascade.
+    if (fadeRemaining > 0 || samplesSinceBoundary <= 0 || samplesSinceBoundary > switchHistoryLength)
+    {
+        cascade.install (sections);
+        return;
+    }
+
+    // The new coefficients are handed over at the previous boundary and run up to now, so the
+    // fast part of the hand-over's transient has passed before it is heard.
+    outgoing = cascade;
+    cascade = atLastBoundary;
+    cascade.install (sections);
+    runOverHistory (samplesSinceBoundary);
+    fadeLength = fadeRemaining = redesignInterval;
+}
+
 void FarsoundAudioProcessor::switchCascade (const farsound::SectionList& sections) noexcept
 {
     outgoing = cascade;
-    fadeRemaining = switchFadeLength;
+    fadeLength = fadeRemaining = switchFadeLength;
 
     cascade.clear();
     cascade.install (sections);
-    for (int n = 0; n < switchHistoryLength; ++n)
+    runOverHistory (switchHistoryLength);
+}
+
+void FarsoundAudioProcessor::runOverHistory (int samples) noexcept
+{
+    for (int n = switchHistoryLength - samples; n < switchHistoryLength; ++n)
     {
         const int slot = (historyPosition + n) % switchHistoryLength;
         double x[numChannelsProcessed] { inputHistory[0][slot], inputHistory[1][slot] };

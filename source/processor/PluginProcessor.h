@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/AbsorptionCascade.h"
+#include "dsp/DiagnosticChannel.h"
 #include "dsp/ExactlyEqual.h"
 #include "dsp/FilterDesign.h"
 #include "dsp/PreciseDesign.h"
@@ -74,17 +75,26 @@ private:
     // The running cascade: states, signal history, hand-over and recovery.
     farsound::AbsorptionCascade cascade;
 
-    // A switch of design replaces the whole cascade, which no hand-over of two samples can
-    // continue: the new cascade first runs over the last inputs, then takes over from the old
-    // one in a short crossfade.
+    // A new cascade takes over from the outgoing one in a crossfade, while both run side by
+    // side. A switch of design replaces the whole cascade, which no hand-over of two samples can
+    // continue: the new cascade first runs over the last inputs, then fades in over 256 samples.
+    // A Classic redesign can place its shelves anew, so its hand-over alone would click: the new
+    // coefficients take over the cascade as it was at the previous redesign, run over the inputs
+    // since, and fade in over the redesign interval; the next redesign finds them alone.
     static constexpr int switchHistoryLength = 4096;
     static constexpr int switchFadeLength = 256;
     farsound::AbsorptionCascade outgoing;
     int fadeRemaining = 0;
+    int fadeLength = switchFadeLength;
     int activeChannels = 0;
     int historyPosition = 0;
     float inputHistory[numChannelsProcessed][switchHistoryLength] {};
+    farsound::AbsorptionCascade atLastBoundary;
+    int samplesSinceBoundary = 0; // inputs since then, set when a redesign is due
     void switchCascade (const farsound::SectionList& sections) noexcept;
+    void fadeToRedesign (const farsound::SectionList& sections) noexcept;
+    void runOverHistory (int samples) noexcept;
+    void markRedesignBoundary() noexcept;
 
 public:
     // The cascade's sections, two channels of 32.
@@ -101,6 +111,10 @@ public:
     // Whether the Design parameter chooses Precise (any thread).
     bool usesPreciseDesign() const noexcept { return designParam->load() >= 0.5f; }
     const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
+
+    // Writes the diagnostic tables still waiting for the writer thread now, from the calling
+    // thread (not the audio thread): tests and tools that need them in order.
+    void writePendingDiagnostics() { diagnostics.writePending(); }
 
 private:
     // The smoothers take the parameters' current values as targets, or jump to them.
@@ -134,8 +148,15 @@ private:
     farsound::CascadeDesign design;
     farsound::PreciseDesigner preciseDesigner;
 
+    // Diagnostic tables leave the audio thread through this channel. The last table is kept: a
+    // design with the same inputs has the same table, which is handed on again without designing.
+    farsound::DiagnosticChannel diagnostics;
+    farsound::DiagnosticTable lastTable;
+    bool lastDesignHasTable = false;
+    void publishTable();
+
     // A design with the same inputs and sample rate as the last one installs the same
-    // coefficients, so it is skipped (outside the diagnostic window, which prints every design).
+    // coefficients, so it is skipped.
     struct DesignKey
     {
         float distance, temperature, humidity, dryWet;

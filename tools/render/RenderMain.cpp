@@ -3,15 +3,14 @@
 
 #include "processor/PluginProcessor.h"
 #include "Batch.h"
+#include "DiagnosticsRedirect.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
 #include "StandardStreams.h"
 #include "dsp/ParameterScales.h"
 
-#include <cstdio>
 #include <iostream>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -28,7 +27,7 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
     const double done = (double) progress.outputMicroseconds.load() / 1.0e6;
     const double fraction = totalSeconds > 0.0 ? juce::jlimit (0.0, 1.0, done / totalSeconds) : 0.0;
     const int width = 30, filled = juce::roundToInt (fraction * width);
-    std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.') << "] "
+    messagesOut() << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.') << "] "
               << progress.filesDone.load() << "/" << files << " files, " << juce::String (done, 1) << " of "
               << juce::String (totalSeconds, 1) << " s, " << juce::String (juce::roundToInt (elapsed > 0.0 ? done / elapsed : 0.0))
               << "x real time   " << std::flush;
@@ -70,7 +69,7 @@ int main (int argc, char** argv)
     const auto parsed = parseArguments (args, juce::File::getCurrentWorkingDirectory());
     if (! parsed.options.has_value())
     {
-        std::cerr << "farsound-render: " << parsed.error << "\n\n" << usageText();
+        messagesOut() << "farsound-render: " << parsed.error << "\n\n" << usageText();
         return 2;
     }
     const auto& options = *parsed.options;
@@ -90,14 +89,24 @@ int main (int argc, char** argv)
     // With the audio going to standard output, everything else goes to standard error, and
     // the summary only when asked for.
     const bool toStandardOutput = options.output == "-";
-    auto& messages = toStandardOutput ? std::cerr : std::cout;
+    auto& messages = toStandardOutput ? messagesOut() : std::cout;
+
+    // The plug-in's diagnostic tables go to --diagnostics or nowhere; messages stay on the
+    // terminal. Declared before the instances: they write their last tables as they go.
+    DiagnosticsRedirect diagnostics;
+    if (const auto error = diagnostics.redirect (options.diagnostics); error.isNotEmpty())
+    {
+        messagesOut() << "farsound-render: " << error << "\n";
+        return 1;
+    }
+    const bool collectDiagnostics = options.diagnostics != juce::File();
     const bool summarise = ! options.quiet && (! toStandardOutput || options.verbose);
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto jobs = planJobs (options);
     if (options.outDir != juce::File() && ! options.outDir.createDirectory())
     {
-        std::cerr << "farsound-render: cannot create " << options.outDir.getFullPathName() << "\n";
+        messagesOut() << "farsound-render: cannot create " << options.outDir.getFullPathName() << "\n";
         return 1;
     }
     const auto standardInput = options.inputs.contains ("-") ? readStandardInput() : juce::MemoryBlock();
@@ -108,14 +117,15 @@ int main (int argc, char** argv)
         const auto found = farsound::hosting::findBundle (farsound::hosting::bundleSearchPlaces());
         if (found.bundle == juce::File())
         {
-            std::cerr << "farsound-render: " << found.error << "\n";
+            messagesOut() << "farsound-render: " << found.error << "\n";
             return 1;
         }
         bundle = found.bundle;
     }
 
-    // One instance per thread, loaded here on the main thread.
-    const int threads = juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
+    // One instance per thread, loaded here on the main thread. Collected tables come in the
+    // order of the jobs, so those render one at a time.
+    const int threads = collectDiagnostics ? 1 : juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
                                       options.jobs > 0 ? options.jobs : (int) std::max (1u, std::thread::hardware_concurrency()));
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     for (int i = 0; i < threads; ++i)
@@ -123,14 +133,16 @@ int main (int argc, char** argv)
         auto loaded = farsound::hosting::loadPlugin (bundle, 48000.0, options.blockSize, 2);
         if (loaded.instance == nullptr)
         {
-            std::cerr << "farsound-render: " << loaded.error << "\n";
+            messagesOut() << "farsound-render: " << loaded.error << "\n";
             return 1;
         }
+        // Offline, the plug-in waits for its table writer instead of dropping tables.
+        loaded.instance->setNonRealtime (collectDiagnostics);
         instances.push_back (std::move (loaded.instance));
     }
 
     BatchProgress progress;
-    const bool showProgress = ! options.quiet && isatty (fileno (stderr)) != 0;
+    const bool showProgress = ! options.quiet && messagesOnTerminal();
     const double totalSeconds = showProgress ? totalInputSeconds (jobs) : 0.0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     auto elapsed = [&] { return (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0; };
@@ -139,7 +151,7 @@ int main (int argc, char** argv)
             drawProgress (progress, (int) jobs.size(), totalSeconds, elapsed());
     });
     if (showProgress)
-        std::cerr << "\r" << std::string (90, ' ') << "\r" << std::flush;
+        messagesOut() << "\r" << std::string (90, ' ') << "\r" << std::flush;
 
     int rendered = 0, failed = 0, skipped = 0;
     double audioSeconds = 0.0;
@@ -152,11 +164,11 @@ int main (int argc, char** argv)
         {
             case JobOutcome::State::skipped:
                 ++skipped;
-                std::cerr << "farsound-render: skipped " << job.outputName << ": it exists (--overwrite replaces it)\n";
+                messagesOut() << "farsound-render: skipped " << job.outputName << ": it exists (--overwrite replaces it)\n";
                 continue;
             case JobOutcome::State::failed:
                 ++failed;
-                std::cerr << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String())
+                messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String())
                           << outcome.result.error << "\n";
                 continue;
             case JobOutcome::State::rendered:
@@ -165,11 +177,11 @@ int main (int argc, char** argv)
         ++rendered;
         audioSeconds += s.seconds;
         if (s.clipped)
-            std::cerr << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
+            messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
                       << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
         if (job.output == juce::File() && ! writeStandardOutput (outcome.result.standardOutput))
         {
-            std::cerr << "farsound-render: writing to standard output failed\n";
+            messagesOut() << "farsound-render: writing to standard output failed\n";
             return 1;
         }
         if (summarise && (options.verbose || jobs.size() == 1))
@@ -179,7 +191,7 @@ int main (int argc, char** argv)
     if (options.snapshot != juce::File() && jobs.size() == 1 && rendered == 1
         && ! writeSnapshot (options, jobs.front(), outcomes.front().result.summary))
     {
-        std::cerr << "farsound-render: cannot write " << options.snapshot.getFullPathName() << "\n";
+        messagesOut() << "farsound-render: cannot write " << options.snapshot.getFullPathName() << "\n";
         return 1;
     }
 

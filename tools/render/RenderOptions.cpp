@@ -52,7 +52,10 @@ juce::String usageText()
            "  --plugin PATH        a Farsound.vst3 or Farsound.lv2 bundle (default: the first\n"
            "                       Farsound.vst3 of the places below)\n"
            "  --snapshot FILE.png  also write a picture of the plug-in window with these settings\n"
-           "  --quiet              no progress and no summary\n";
+           "  --quiet              no progress and no summary\n"
+           "  --diagnostics FILE   write the diagnostic tables of the designs near 2 km to FILE,\n"
+           "                       every one (files then render one at a time); without it they\n"
+           "                       are discarded\n";
 }
 
 juce::String presetListText()
@@ -163,6 +166,8 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
     }
     else if (arg == "--snapshot")
         o.snapshot = cwd.getChildFile (value);
+    else if (arg == "--diagnostics")
+        o.diagnostics = cwd.getChildFile (value);
     else
         return "unknown option " + arg;
     return {};

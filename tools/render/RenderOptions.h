@@ -39,6 +39,7 @@ struct RenderOptions
     int blockSize = 512;
     juce::File plugin;    // empty = default bundle
     juce::File snapshot;  // empty = none
+    juce::File diagnostics; // the plug-in's diagnostic tables; empty = discarded
     bool quiet = false;
     bool listPresets = false;
     bool help = false;

@@ -1,0 +1,58 @@
+// Diagnostic tables on their way from the audio thread to standard error: every table arrives as
+// the design would write it, a full storage drops and counts, and an offline run drops none.
+#include "ProcessorFixture.h"
+#include "dsp/DiagnosticChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace farsound;
+using namespace testing_support;
+
+TEST (DiagnosticChannel, FullStorageDropsTablesAndSaysHowMany)
+{
+    CascadeDesign design;
+    DiagnosticTable table;
+    designAbsorptionCascade ({ 0.5f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, design, &table);
+    std::ostringstream one;
+    writeDiagnosticTable (one, table);
+
+    CerrCapture out;
+    DiagnosticChannel channel;
+    channel.open (false); // no writer thread: nothing is written until asked
+    auto publish = [&] (int count) {
+        for (int i = 0; i < count; ++i)
+            if (auto* slot = channel.beginTable())
+            {
+                *slot = table;
+                channel.commitTable();
+            }
+    };
+    publish (DiagnosticChannel::capacity + 5);
+    channel.writePending();
+
+    std::string expected;
+    for (int i = 0; i < DiagnosticChannel::capacity; ++i)
+        expected += one.str();
+    expected += "(5 diagnostic tables dropped)\n";
+    EXPECT_EQ (out.text(), expected);
+
+    // Written out, the storage takes tables again, and the count starts afresh.
+    publish (1);
+    channel.writePending();
+    EXPECT_EQ (out.text(), expected + one.str());
+}
+
+TEST (DiagnosticChannel, OfflineProcessingKeepsEveryTable)
+{
+    CerrCapture out;
+    FarsoundAudioProcessor p;
+    p.setNonRealtime (true);
+    setParam (p, "distance", 0.5f);
+    p.prepareToPlay (48000.0, 20000);
+    auto b = constantBuffer (2, 20000, 0.1f); // 318 designs in one block, more than the storage holds
+    process (p, b);
+    EXPECT_EQ (out.tables (p), 1 + 318);
+    EXPECT_EQ (out.text().find ("dropped"), std::string::npos);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <ostream>
+
+// The hosted plug-in writes its diagnostic tables to the process's standard error. The renderer
+// sends that stream to a file (--diagnostics) or to nowhere, and keeps its own messages on the
+// standard error it was started with.
+namespace farsound::render
+{
+class DiagnosticsRedirect
+{
+public:
+    DiagnosticsRedirect() = default;
+    ~DiagnosticsRedirect(); // puts standard error back
+    DiagnosticsRedirect (const DiagnosticsRedirect&) = delete;
+    DiagnosticsRedirect& operator= (const DiagnosticsRedirect&) = delete;
+
+    // Points standard error at file (or the null device when file is empty); an error text, or
+    // empty on success.
+    juce::String redirect (const juce::File& file);
+};
+
+// The renderer's messages: the standard error the process was started with.
+std::ostream& messagesOut();
+// Whether that stream is a terminal.
+bool messagesOnTerminal();
+} // namespace farsound::render
