@@ -19,7 +19,8 @@ else()
     set(farsound_user_install 0)
 endif()
 
-# The manual page and the change log, compressed as Debian keeps them.
+# The manual page and the change log, with the project's version filled in and compressed as
+# Debian keeps them.
 function(farsound_gzip input output)
     add_custom_command(OUTPUT "${output}"
         COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" gzip "${input}" "${output}"
@@ -28,8 +29,10 @@ function(farsound_gzip input output)
 endfunction()
 set(farsound_man_page "${CMAKE_BINARY_DIR}/farsound-render.1.gz")
 set(farsound_changelog "${CMAKE_BINARY_DIR}/changelog.gz")
-farsound_gzip("${CMAKE_SOURCE_DIR}/docs/farsound-render.1" "${farsound_man_page}")
-farsound_gzip("${CMAKE_SOURCE_DIR}/docs/changelog" "${farsound_changelog}")
+configure_file("${CMAKE_SOURCE_DIR}/docs/farsound-render.1.in" "${CMAKE_BINARY_DIR}/docs/farsound-render.1" @ONLY)
+configure_file("${CMAKE_SOURCE_DIR}/docs/changelog.in" "${CMAKE_BINARY_DIR}/docs/changelog" @ONLY)
+farsound_gzip("${CMAKE_BINARY_DIR}/docs/farsound-render.1" "${farsound_man_page}")
+farsound_gzip("${CMAKE_BINARY_DIR}/docs/changelog" "${farsound_changelog}")
 add_custom_target(farsound_install_docs ALL DEPENDS "${farsound_man_page}" "${farsound_changelog}")
 
 # --prefix reaches the install script as a cache entry; without it the script sets the

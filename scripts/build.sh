@@ -3,9 +3,7 @@
 # configure step, e.g. -DFARSOUND_JUCE_DIR=/path/to/JUCE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
-generator=()
-if command -v ninja >/dev/null 2>&1 && [ ! -f build/CMakeCache.txt ]; then generator=(-G Ninja); fi
-
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "$@"
+configure_tree build -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build build --parallel "$(nproc)"

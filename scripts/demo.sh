@@ -5,9 +5,13 @@
 #   bash scripts/demo.sh [OUTPUT_DIR]      (default: out/demo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 bash scripts/setup.sh
-bash scripts/build.sh
+# Only what the demo runs: the VST3 plug-in and the renderer, which loads it and also draws the
+# window (--snapshot). The tests, benchmarks and the LV2 bundle are left to scripts/build.sh.
+configure_tree build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$(nproc)" --target Farsound_VST3 farsound-render
 
 out="${1:-out/demo}"
 mkdir -p "$out"

@@ -7,6 +7,7 @@
 set -euo pipefail
 archive=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 bash scripts/setup.sh
 
@@ -22,12 +23,7 @@ fi
 juce_dir=$(find "$juce_root" -mindepth 1 -maxdepth 1 -type d -name 'JUCE*' | head -n 1)
 echo "== $(basename "$juce_dir") with AddressSanitizer + UndefinedBehaviorSanitizer"
 
-generator=()
-if command -v ninja >/dev/null 2>&1 && [ ! -f build-juce8/CMakeCache.txt ]; then generator=(-G Ninja); fi
-cmake -S . -B build-juce8 "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DFARSOUND_SANITIZE=address \
+configure_tree build-juce8 -DCMAKE_BUILD_TYPE=Debug -DFARSOUND_SANITIZE=address \
     -DFARSOUND_BUILD_BENCHMARKS=OFF -DFARSOUND_JUCE_DIR="$(cd "$juce_dir" && pwd)"
 cmake --build build-juce8 --parallel "$(nproc)"
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1 \
-LSAN_OPTIONS=suppressions="$PWD/tests/lsan-suppressions.txt" \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-juce8 --output-on-failure --timeout 900
+sanitized ctest --test-dir build-juce8 --output-on-failure --timeout 900

@@ -61,6 +61,8 @@ TEST (Lv2, IdentityAndPortsAsLilvSeesThem)
     const auto info = runWithBuiltLv2 ({ "lv2info", pluginUri });
     EXPECT_TRUE (info.contains ("Name:              Farsound")) << info;
     EXPECT_TRUE (info.contains ("Author:            Quillon")) << info;
+    EXPECT_TRUE (info.contains ("Author Email:      mailto:farsound@quillon.example\n")) << info;
+    EXPECT_TRUE (info.contains ("Author Homepage:   https://quillon.example\n")) << info;
     juce::StringArray lines;
     lines.addLines (info);
     int audioIn = 0, audioOut = 0;
@@ -69,6 +71,11 @@ TEST (Lv2, IdentityAndPortsAsLilvSeesThem)
             (lines[i + 1].contains ("InputPort") ? audioIn : audioOut) += 1;
     EXPECT_EQ (audioIn, 2);
     EXPECT_EQ (audioOut, 2);
+    // The plug-in is a doap:Project too, the class of the doap properties that describe it.
+    const auto dsp = hosting::builtLv2Bundle().getChildFile ("dsp.ttl");
+    const auto triples = runWithBuiltLv2 ({ "sordi", dsp.getFullPathName(), "file://" + dsp.getFullPathName() });
+    EXPECT_TRUE (triples.contains ("<" + pluginUri + "> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://usefulinc.com/ns/doap#Project> ."))
+        << triples;
     // The one program VST3 hosts need is no LV2 preset.
     EXPECT_FALSE (hosting::builtLv2Bundle().getChildFile ("manifest.ttl").loadFileAsString().contains ("pset:Preset"));
 }

@@ -41,8 +41,8 @@ TEST (ProcessorShell, IdentityAndHousekeeping)
     EXPECT_STREQ (JucePlugin_Manufacturer, "Quillon");
     EXPECT_STREQ (JucePlugin_VersionString, "1.0.0");
     EXPECT_STREQ (JucePlugin_Vst3Category, "Fx");
-    EXPECT_STREQ (JucePlugin_ManufacturerWebsite, "");
-    EXPECT_STREQ (JucePlugin_ManufacturerEmail, "");
+    EXPECT_STREQ (JucePlugin_ManufacturerWebsite, "https://quillon.example");
+    EXPECT_STREQ (JucePlugin_ManufacturerEmail, "farsound@quillon.example");
     EXPECT_EQ (JucePlugin_ManufacturerCode, 0x5156544d); // 'QVTM'
     EXPECT_EQ (JucePlugin_PluginCode, 0x46725364);       // 'FrSd'
 }
