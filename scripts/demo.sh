@@ -28,24 +28,13 @@ sox "$tmp/bursts.wav" "$tmp/chord.wav" -c 2 "$out/source.wav" vol 0.7
 # A pass-by: an engine-like drone (a low sawtooth and pink noise), 8 s.
 sox -n -r 48000 -c 2 "$tmp/engine.wav" synth 8 sawtooth 92 pinknoise vol 0.35 fade 0.3 8 0.3
 
-# The plug-in prints a diagnostic table for every filter design while the distance is near
-# 2 km; keep that out of the terminal (and show it if a render fails).
-log="$out/diagnostics.log"
-run() {
-    if ! "$render" "$@" 2>> "$log"; then
-        cat "$log" >&2
-        exit 1
-    fi
-}
-: > "$log"
-
 start=$(date +%s%N)
 # A ladder of distances in one call: source@30m.wav, source@300m.wav, source@3km.wav.
-run "$out/source.wav" --out-dir "$out" --distances 30m,300m,3km --overwrite
-run "$out/source.wav" "$out/receding-10m-to-2km.wav" --distance 10m --distance-to 2km \
+"$render" "$out/source.wav" --out-dir "$out" --distances 30m,300m,3km --overwrite
+"$render" "$out/source.wav" "$out/receding-10m-to-2km.wav" --distance 10m --distance-to 2km \
     --snapshot "$out/plugin-window.png"
 # Approaching from 500 m to 20 m and receding again: it arrives late and its pitch falls.
-run "$tmp/engine.wav" "$out/pass-by.wav" --path 500m,20m,500m --travel-time
+"$render" "$tmp/engine.wav" "$out/pass-by.wav" --path 500m,20m,500m --travel-time
 end=$(date +%s%N)
 
 echo
