@@ -31,7 +31,8 @@ void setParam (FarsoundAudioProcessor& p, const char* id, float value)
     p.apvts.getParameter (id)->setValueNotifyingHost (value);
 }
 
-enum Design { classic, precise };
+using farsound::Design;
+constexpr Design classic = Design::classic, precise = Design::precise;
 
 void chooseDesign (FarsoundAudioProcessor& p, Design design)
 {
@@ -53,7 +54,7 @@ static void TargetAttenuation (benchmark::State& state)
 {
     bool saturated = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize (farsound::targetAttenuationDb (5000.0, 0.31071383f, 0.625f, 0.7f, 1.0f, 72.0, saturated));
+        benchmark::DoNotOptimize (farsound::targetAttenuationDb (5000.0, 0.31071383f, 0.625f, 0.7f, 1.0f, farsound::designCapDb, saturated));
 }
 BENCHMARK (TargetAttenuation);
 

@@ -1,5 +1,6 @@
 #include "dsp/ParameterScales.h"
 #include "dsp/AbsorptionModel.h"
+#include "dsp/Cascade.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace
 double attenuation (double hz, float distance, float dryWet = defaults::dryWet, bool* saturatedOut = nullptr)
 {
     bool saturated = true;
-    const double a = targetAttenuationDb (hz, distance, defaults::temperature, defaults::humidity, dryWet, 72.0, saturated);
+    const double a = targetAttenuationDb (hz, distance, defaults::temperature, defaults::humidity, dryWet, farsound::designCapDb, saturated);
     if (saturatedOut != nullptr)
         *saturatedOut = saturated;
     return a;
@@ -50,7 +51,7 @@ TEST (AbsorptionModel, DryWetBlendsInAmplitude)
     // Far away at 18 kHz the band value is far above the cap: saturated even when fully dry.
     EXPECT_EQ (attenuation (18000.0, 1.0f, 0.0f, &saturated), 0.0);
     EXPECT_TRUE (saturated);
-    EXPECT_NEAR (attenuation (18000.0, 1.0f, 1.0f, &saturated), 72.0, 1e-9);
+    EXPECT_NEAR (attenuation (18000.0, 1.0f, 1.0f, &saturated), farsound::designCapDb, 1e-9);
     EXPECT_TRUE (saturated);
 
     // Half wet can never cut more than 20 log10(2).
@@ -112,6 +113,6 @@ TEST (AbsorptionModel, InputsAreClampedToTheirRange)
         { { 1.4f, 0.6f, 0.3f, -1.0f }, { 1.0f, 0.6f, 0.3f, 0.0f } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (targetAttenuationDb (8000.0, c.low[0], c.low[1], c.low[2], c.low[3], 72.0, s1),
-                   targetAttenuationDb (8000.0, c.high[0], c.high[1], c.high[2], c.high[3], 72.0, s2));
+        EXPECT_EQ (targetAttenuationDb (8000.0, c.low[0], c.low[1], c.low[2], c.low[3], farsound::designCapDb, s1),
+                   targetAttenuationDb (8000.0, c.high[0], c.high[1], c.high[2], c.high[3], farsound::designCapDb, s2));
 }

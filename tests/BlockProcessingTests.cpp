@@ -1,4 +1,4 @@
-#include "CascadeResponse.h"
+#include "dsp/Cascade.h"
 #include "ProcessorFixture.h"
 #include "dsp/AbsorptionModel.h"
 
@@ -210,10 +210,10 @@ TEST (BlockProcessing, SteadyStateFollowsTheDesignedCascade)
         FarsoundAudioProcessor p;
         p.prepareToPlay (48000.0, 512);
         const double measured = steadyStateGainDb (p, c.hz, 48000.0);
-        EXPECT_NEAR (measured, cascadeResponseDb (p.filterSections[0], 32, c.hz, 48000.0), 0.05) << c.hz;
+        EXPECT_NEAR (measured, farsound::cascadeResponseDb (p.filterSections[0], 32, c.hz, 48000.0), 0.05) << c.hz;
 
         bool saturated = false;
-        const double target = farsound::targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, 72.0, saturated);
+        const double target = farsound::targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, farsound::designCapDb, saturated);
         EXPECT_NEAR (measured, -target, c.designTolerance) << c.hz;
     }
 }
@@ -237,7 +237,7 @@ TEST (BlockProcessing, RepeatedDesignChangesNothing)
     auto b = constantBuffer (2, 10, 0.3f);
     process (p, b);
 
-    FilterSection before[2][32];
+    farsound::FilterSection before[2][32];
     std::memcpy (before, p.filterSections, sizeof (before));
     p.updateFilterCoefficients (0.31071383f, 0.625f, 0.7f, 1.0f);
     EXPECT_EQ (std::memcmp (before, p.filterSections, sizeof (before)), 0);

@@ -12,9 +12,9 @@ using namespace testing_support;
 
 TEST (DiagnosticChannel, FullStorageDropsTablesAndSaysHowMany)
 {
-    CascadeDesign design;
+    ClassicDesign design;
     DiagnosticTable table;
-    designAbsorptionCascade ({ 0.5f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, design, &table);
+    designClassicCascade ({ 0.5f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, design, &table);
     std::ostringstream one;
     writeDiagnosticTable (one, table);
 

@@ -172,21 +172,21 @@ TEST (EditorBehaviour, DesignButtonsSetTheChoiceAndFollowIt)
     p.addListener (&log);
     {
         FarsoundAudioProcessorEditor editor (p);
-        EXPECT_TRUE (editor.getDesignButton (false).getToggleState());
-        EXPECT_FALSE (editor.getDesignButton (true).getToggleState());
+        EXPECT_TRUE (editor.getDesignButton (farsound::Design::classic).getToggleState());
+        EXPECT_FALSE (editor.getDesignButton (farsound::Design::precise).getToggleState());
 
-        editor.getDesignButton (true).triggerClick();
+        editor.getDesignButton (farsound::Design::precise).triggerClick();
         runMessageLoop (50);
         const std::vector<std::string> expected { "begin Design", "set Design 1.000000", "end Design" };
         EXPECT_EQ (log.events, expected);
         EXPECT_EQ (p.apvts.getRawParameterValue ("design")->load(), 1.0f);
-        EXPECT_TRUE (editor.getDesignButton (true).getToggleState());
-        EXPECT_FALSE (editor.getDesignButton (false).getToggleState());
+        EXPECT_TRUE (editor.getDesignButton (farsound::Design::precise).getToggleState());
+        EXPECT_FALSE (editor.getDesignButton (farsound::Design::classic).getToggleState());
 
         // A change from elsewhere (a restored project) shows on the next tick.
         setParam (p, "design", 0.0f);
         editor.timerCallback();
-        EXPECT_TRUE (editor.getDesignButton (false).getToggleState());
+        EXPECT_TRUE (editor.getDesignButton (farsound::Design::classic).getToggleState());
     }
     p.removeListener (&log);
 }

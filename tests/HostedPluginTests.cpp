@@ -1,9 +1,9 @@
 // The built Farsound.vst3, loaded through JUCE's VST3 hosting as a DAW loads it.
 
-#include "CascadeResponse.h"
+#include "dsp/Cascade.h"
 #include "HostedPlugin.h"
 #include "dsp/AbsorptionModel.h"
-#include "dsp/FilterDesign.h"
+#include "dsp/ClassicDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +55,9 @@ void processInBlocks (juce::AudioPluginInstance& p, juce::AudioBuffer<float>& au
 // Exact response in dB at hz of the cascade the plug-in designs for these inputs.
 double designedResponseDb (const DesignInputs& in, double hz, double rate)
 {
-    CascadeDesign d;
-    designAbsorptionCascade (in, rate, d, nullptr);
-    return testing_support::cascadeResponseDb (d.sections.sections.data(), d.sections.count, hz, rate);
+    ClassicDesign d;
+    designClassicCascade (in, rate, d, nullptr);
+    return cascadeResponseDb (d.sections, hz, rate);
 }
 
 bool allFinite (const juce::AudioBuffer<float>& b)
@@ -153,7 +153,7 @@ TEST (HostedPlugin, SinesAreAttenuatedAsDesigned)
         const DesignInputs defaults { 0.31071383f, 0.625f, 0.7f, 1.0f };
         EXPECT_NEAR (levelDb, designedResponseDb (defaults, c.hz, rate), 0.05) << c.hz;
         bool saturated = false;
-        EXPECT_NEAR (levelDb, -targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, 72.0, saturated), c.targetTolerance) << c.hz;
+        EXPECT_NEAR (levelDb, -targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, farsound::designCapDb, saturated), c.targetTolerance) << c.hz;
     }
 }
 

@@ -2,6 +2,7 @@
 // parameters jumping, extreme sample rates.
 
 #include "ProcessorFixture.h"
+#include "dsp/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,9 @@ TEST (HostileAudio, ParametersJumpingEveryBlockForAMinute)
     juce::Random r (7);
     for (int block = 0; block < 6000; ++block) // 60 s at 48 kHz
     {
-        for (const char* id : { "distance", "temperature", "humidity", "distanceAtt", "dryWet", "gain" })
-            setParam (p, id, (block + r.nextInt (2)) % 2 == 0 ? 0.0f : 1.0f);
+        for (const auto& row : farsound::parameterRows())
+            if (row.automatable)
+                setParam (p, row.id, (block + r.nextInt (2)) % 2 == 0 ? 0.0f : 1.0f);
         auto b = noise (2, 480, 0.8f, block);
         process (p, b);
         ASSERT_TRUE (allFinite (b)) << "block " << block;

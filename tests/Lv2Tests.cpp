@@ -3,7 +3,7 @@
 
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
-#include "dsp/ParameterScales.h"
+#include "dsp/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST (Lv2, IdentityAndPortsAsLilvSeesThem)
     EXPECT_FALSE (hosting::builtLv2Bundle().getChildFile ("manifest.ttl").loadFileAsString().contains ("pset:Preset"));
 }
 
-TEST (Lv2, TheSixParametersWithLabelsAndRanges)
+TEST (Lv2, ContinuousParametersWithLabelsAndRanges)
 {
     // The parameters are LV2 patch parameters, described in dsp.ttl; read as N-Triples.
     const auto dsp = hosting::builtLv2Bundle().getChildFile ("dsp.ttl");
@@ -96,8 +96,10 @@ TEST (Lv2, TheSixParametersWithLabelsAndRanges)
     };
     auto number = [] (const juce::String& literal) { return literal.unquoted().upToFirstOccurrenceOf ("\"", false, false).getFloatValue(); };
 
-    for (const auto& info : parameterInfos)
+    for (const auto& info : parameterRows())
     {
+        if (info.isChoice())
+            continue; // an enumeration of its choices, checked by the host test
         juce::String subject;
         for (const auto& line : lines)
             if (line.contains ("<http://www.w3.org/2000/01/rdf-schema#label> \"" + juce::String (info.name) + "\""))
@@ -147,12 +149,14 @@ TEST (Lv2, StateMovesBetweenInstances)
 {
     auto source = hosting::loadPlugin (hosting::builtLv2Bundle(), 48000.0, 512, 2);
     ASSERT_NE (source.instance, nullptr) << source.error;
-    const float values[] = { 0.8f, 0.1f, 0.35f, 0.6f, 0.45f, 0.9f };
-    for (size_t i = 0; i < parameterInfos.size(); ++i)
+    // A value away from every default: choices their last, the others spread over 0..1.
+    const auto& rows = parameterRows();
+    auto valueOf = [&rows] (size_t i) { return rows[i].isChoice() ? 1.0f : 0.8f - 0.11f * (float) i; };
+    for (size_t i = 0; i < rows.size(); ++i)
     {
-        auto* p = hosting::findParameter (*source.instance, parameterInfos[i].id);
-        ASSERT_NE (p, nullptr) << parameterInfos[i].id;
-        p->setValueNotifyingHost (values[i]);
+        auto* p = hosting::findParameter (*source.instance, rows[i].id);
+        ASSERT_NE (p, nullptr) << rows[i].id;
+        p->setValueNotifyingHost (valueOf (i));
     }
     // LV2 delivers parameter changes, and reports them back, with the next block.
     auto runOneBlock = [] (juce::AudioPluginInstance& p) {
@@ -169,7 +173,6 @@ TEST (Lv2, StateMovesBetweenInstances)
     ASSERT_NE (target.instance, nullptr) << target.error;
     target.instance->setStateInformation (state.getData(), (int) state.getSize());
     runOneBlock (*target.instance);
-    for (size_t i = 0; i < parameterInfos.size(); ++i)
-        EXPECT_NEAR (hosting::findParameter (*target.instance, parameterInfos[i].id)->getValue(), values[i], 1e-6)
-            << parameterInfos[i].id;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_NEAR (hosting::findParameter (*target.instance, rows[i].id)->getValue(), valueOf (i), 1e-6) << rows[i].id;
 }

@@ -1,7 +1,7 @@
 // How closely the designs follow the target curve, measured on the cascades' exact responses.
 #include "DesignAccuracy.h"
 
-#include "dsp/FilterDesign.h"
+#include "dsp/ClassicDesign.h"
 #include "dsp/PreciseDesign.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +82,8 @@ TEST (ClassicDesign, DesignsFrom44kHzUpAreUnchanged)
                         const DesignInputs in { a / 20.0f, b / 4.0f, t / 4.0f, 0.4f + 0.3f * d };
                         if (isInDiagnosticWindow (in.distance))
                             continue;
-                        CascadeDesign out;
-                        designAbsorptionCascade (in, c.rate, out, nullptr);
+                        ClassicDesign out;
+                        designClassicCascade (in, c.rate, out, nullptr);
                         for (int k = 0; k < out.sections.count; ++k)
                         {
                             const auto& s = out.sections.sections[(size_t) k];

@@ -2,9 +2,8 @@
 
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
-#include "ParameterUnits.h"
-#include "dsp/FilterDesign.h"
-#include "dsp/ParameterScales.h"
+#include "dsp/ClassicDesign.h"
+#include "dsp/ParameterTable.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -168,10 +167,10 @@ TEST_F (RendererTest, DiagnosticTablesGoToTheirFileOrNowhere)
 
     // The steady setting designs the same cascade every 63 samples: every table is this one.
     std::ostringstream one;
-    farsound::CascadeDesign design;
-    const float value = *farsound::units::parseDistance (distance).value;
+    farsound::ClassicDesign design;
+    const float value = *farsound::parameterRow (farsound::Parameter::distance).parse (distance).value;
     ASSERT_TRUE (farsound::isInDiagnosticWindow (value));
-    designAbsorptionCascade ({ value, farsound::defaults::temperature, farsound::defaults::humidity, 1.0f }, 48000.0, design, one);
+    designClassicCascade ({ value, farsound::defaults::temperature, farsound::defaults::humidity, 1.0f }, 48000.0, design, one);
     const auto text = tables.loadFileAsString().toStdString();
     const auto table = one.str();
     ASSERT_FALSE (text.empty());
@@ -393,26 +392,6 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         EXPECT_TRUE (run.output.contains (c.message)) << c.message << "\n" << run.output;
         EXPECT_EQ (filesInDir(), filesBefore) << c.args.joinIntoString (" ");
     }
-}
-
-TEST (RendererUnits, ConversionsUseThePluginScales)
-{
-    using namespace farsound::units;
-    const struct { Parsed parsed; float expected; } cases[] = {
-        { parseDistance ("300m"), 0.31071383f }, { parseDistance ("984.25ft"), 0.31071383f },
-        { parseDistance ("20mi"), 1.0f }, { parseDistance ("0km"), 0.0f }, { parseDistance ("6600 ft"), 0.5f },
-        { parseTemperature ("20C"), 0.625f }, { parseTemperature ("68f"), 0.625f }, { parseTemperature ("-30C"), 0.0f },
-        { parseHumidity ("70"), 0.7f }, { parseHumidity ("45.5%"), 0.455f },
-        { parseDistanceAtt ("4.5"), 0.5f }, { parseDistanceAtt ("18"), 1.0f },
-        { parseDryWet ("0"), 0.0f }, { parseGain ("0"), 0.56234133f }, { parseGain ("20"), 1.0f }, { parseGain ("-inf"), 0.0f },
-    };
-    for (const auto& c : cases)
-    {
-        ASSERT_TRUE (c.parsed.value.has_value()) << c.parsed.error;
-        EXPECT_NEAR (*c.parsed.value, c.expected, 2e-6);
-    }
-    for (const auto& bad : { parseDistance ("m"), parseDistance ("3..2km"), parseDistance ("-1m"), parseGain ("loud"), parseHumidity ("-5") })
-        EXPECT_FALSE (bad.value.has_value());
 }
 
 TEST (RendererSearch, FindsTheFirstBundleInOrderAndNamesEveryPlaceTried)

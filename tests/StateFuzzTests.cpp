@@ -2,14 +2,15 @@
 // parameter afterwards holds its previous value or a valid value in 0..1.
 
 #include "ProcessorFixture.h"
+#include "dsp/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace
 {
-const char* const ids[] = { "distance", "temperature", "humidity", "distanceAtt", "dryWet", "gain" };
 
 juce::MemoryBlock wrap (const std::string& xml, std::optional<juce::uint32> lengthField = {})
 {
@@ -30,21 +31,26 @@ std::string paramXml (const std::vector<std::pair<std::string, std::string>>& pa
 }
 
 // Restores block into a processor whose parameters hold known values, and checks each
-// parameter afterwards: unchanged, or a finite value in 0..1.
+// parameter afterwards: unchanged, or a valid value (finite, within 0..1 or a choice's index).
 void restoreAndCheck (const juce::MemoryBlock& block, const std::string& what)
 {
     FarsoundAudioProcessor p;
-    const float before[] = { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f };
-    for (int i = 0; i < 6; ++i)
-        testing_support::setParam (p, ids[i], before[i]);
+    const auto& rows = farsound::parameterRows();
+    std::vector<float> before;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        testing_support::setParam (p, rows[i].id, rows[i].isChoice() ? 1.0f : 0.9f - 0.1f * (float) i);
+        before.push_back (p.apvts.getRawParameterValue (rows[i].id)->load());
+    }
 
     p.setStateInformation (block.getData(), (int) block.getSize());
 
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < rows.size(); ++i)
     {
-        const float v = p.apvts.getRawParameterValue (ids[i])->load();
-        const bool valid = v == before[i] || (std::isfinite (v) && v >= 0.0f && v <= 1.0f);
-        ASSERT_TRUE (valid) << what << ": " << ids[i] << " = " << v;
+        const float v = p.apvts.getRawParameterValue (rows[i].id)->load();
+        const float highest = rows[i].isChoice() ? (float) (rows[i].numChoices - 1) : 1.0f;
+        const bool valid = v == before[i] || (std::isfinite (v) && v >= 0.0f && v <= highest);
+        ASSERT_TRUE (valid) << what << ": " << rows[i].id << " = " << v;
     }
 }
 } // namespace

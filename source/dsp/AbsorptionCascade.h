@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExactlyEqual.h"
-#include "FilterDesign.h"
+#include "Cascade.h"
 #include "FilterSection.h"
 
 // The running absorption cascade of up to two channels: the sections with their states, the

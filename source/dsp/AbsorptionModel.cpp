@@ -1,5 +1,6 @@
 #include "AbsorptionModel.h"
 
+#include "Cascade.h"
 #include "ParameterScales.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace farsound
 {
 namespace
 {
-constexpr double saturationDb = 72.0;
-
 // Offsets (in standard deviations) and Gaussian weights of the band points, computed once at
 // load time exactly as the band loop would, so no exp() runs per point.
 struct BandTable
@@ -96,7 +95,7 @@ double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& 
     }
 
     const double bandDb = -10.0 * std::log10 (power / weightSum + 1.0e-30);
-    saturated = bandDb >= saturationDb;
+    saturated = bandDb >= designCapDb;
 
     const double cappedDb = std::min (bandDb, capDb);
     const double wetAmplitude = std::pow (10.0, -cappedDb / 20.0);

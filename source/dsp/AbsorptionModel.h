@@ -42,7 +42,7 @@ double airAbsorptionDbPerMetre (double frequencyHz, const AirTerms& terms) noexc
 
 // Attenuation in dB (>= 0) of the air path at frequencyHz for the four normalised parameter
 // values: band-averaged, limited to capDb, then blended with the dry signal by dryWet.
-// saturated reports whether the band value reached 72 dB.
+// saturated reports whether the band value reached designCapDb.
 double targetAttenuationDb (double frequencyHz, float distance, float temperature,
                             float humidity, float dryWet, double capDb, bool& saturated) noexcept;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterDesign.h"
+#include "ClassicDesign.h"
 
 #include <array>
 #include <iosfwd>

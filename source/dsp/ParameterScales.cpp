@@ -2,21 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace farsound
 {
-const ParameterInfo* findParameterInfo (const char* idOrName) noexcept
-{
-    for (const auto& p : parameterInfos)
-        if (std::strcmp (p.id, idOrName) == 0 || std::strcmp (p.name, idOrName) == 0)
-            return &p;
-    if (std::strcmp (designInfo.id, idOrName) == 0 || std::strcmp (designInfo.name, idOrName) == 0)
-        return &designInfo;
-    return nullptr;
-}
-
 namespace scales
 {
 float clampUnit (float value) noexcept { return std::clamp (value, 0.0f, 1.0f); }
@@ -40,6 +29,10 @@ double distanceMetresForLevelDrop (float value) noexcept { return (double) dista
 float temperatureFahrenheit (float value) noexcept { return 144.0f * clampUnit (value) - 22.0f; }
 
 float fahrenheitToCelsius (float fahrenheit) noexcept { return (fahrenheit - 32.0f) * 0.5555556f; }
+
+double celsiusToFahrenheit (double celsius) noexcept { return celsius * 9.0 / 5.0 + 32.0; }
+
+double metresForFeet (double feet) noexcept { return feet * 0.3048; }
 
 float humidityPercent (float value) noexcept { return 100.0f * clampUnit (value); }
 
@@ -76,13 +69,13 @@ double outputGainFactor (float gain) noexcept
 
 double normalisedDistanceForMetres (double metres) noexcept
 {
-    return std::pow (std::clamp (metres / 0.3048 / 105600.0, 0.0, 1.0), 0.25);
+    return std::pow (std::clamp (metres / 0.3048 / (double) maxDistanceFeet, 0.0, 1.0), 0.25);
 }
 
 double metresForNormalisedDistance (double value) noexcept
 {
     const double x = std::clamp (value, 0.0, 1.0);
-    return x * x * x * x * 105600.0 * 0.3048;
+    return metresForFeet (x * x * x * x * (double) maxDistanceFeet);
 }
 
 double normalisedDistanceAttForDb (double dbPerDoubling) noexcept

@@ -19,11 +19,6 @@ constexpr const char* gain = "gain";
 constexpr const char* design = "design";
 } // namespace ids
 
-// The seventh parameter, after the six continuous ones: which design realises the curve. Its
-// stored value is the index; projects saved before it existed load as Classic.
-constexpr const char* designName = "Design";
-constexpr std::array<const char*, 2> designChoices { "Classic", "Precise" };
-
 namespace defaults
 {
 constexpr float distance = 0.31071383f;    // 300 m
@@ -33,29 +28,6 @@ constexpr float distanceAtt = 0.0f;        // no level drop
 constexpr float dryWet = 1.0f;             // fully wet
 constexpr float gain = 0.56233484f;        // 0 dB
 } // namespace defaults
-
-struct ParameterInfo
-{
-    const char* id;
-    const char* name;
-    float defaultValue;
-};
-
-// The six continuous parameters, in the order the host sees them.
-constexpr std::array<ParameterInfo, 6> parameterInfos { {
-    { ids::distance, "Distance", defaults::distance },
-    { ids::temperature, "Temperature", defaults::temperature },
-    { ids::humidity, "Humidity", defaults::humidity },
-    { ids::distanceAtt, "Distance Att", defaults::distanceAtt },
-    { ids::dryWet, "Dry/Wet", defaults::dryWet },
-    { ids::gain, "Gain", defaults::gain },
-} };
-
-// The design choice (its stored value is the index of the choice).
-constexpr ParameterInfo designInfo { ids::design, designName, 0.0f };
-
-// The parameter with this ID or name (the six above or the design choice), or null.
-const ParameterInfo* findParameterInfo (const char* idOrName) noexcept;
 
 namespace scales
 {
@@ -79,6 +51,7 @@ double distanceMetresForLevelDrop (float value) noexcept;
 // Temperature: F = 144 * x - 22; C = (F - 32) * 0.5555556.
 float temperatureFahrenheit (float value) noexcept;
 float fahrenheitToCelsius (float fahrenheit) noexcept;
+double celsiusToFahrenheit (double celsius) noexcept; // C * 9 / 5 + 32 (the renderer's input)
 
 float humidityPercent (float value) noexcept; // 100 * x
 float dryWetPercent (float value) noexcept;   // 100 * x
@@ -104,6 +77,9 @@ Float normalisedTemperatureForFahrenheit (Float fahrenheit) noexcept
     const Float x = (fahrenheit + Float (22)) / Float (144);
     return x < Float (0) ? Float (0) : (x > Float (1) ? Float (1) : x);
 }
+
+// Feet to metres in double precision (the renderer's input).
+double metresForFeet (double feet) noexcept;
 
 // Inverses in double precision (the renderer's units), clamped to 0..1.
 double normalisedDistanceForMetres (double metres) noexcept;

@@ -1,5 +1,7 @@
 #include "PreciseDesign.h"
 
+#include "ShelfFilters.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +17,7 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double riseDbPerUnit = 3.0;
 constexpr double octavesBelowGrid = 3.0;
 
-constexpr double largestCutDb = 72.0;          // per section
+constexpr double largestCutDb = designCapDb;   // per section
 constexpr double steeperQ = 1.0;               // Q added where the target cuts 30 dB at half the corner
 constexpr double floorWhereSaturatedDb = 60.0; // where the target cuts 60 dB or more, at least this
 constexpr double pullToEstimate = 0.002;       // weight of the estimate against the grid's errors
@@ -36,25 +38,6 @@ double toleranceDb (double targetDb) noexcept
     if (targetDb < 20.0)
         return 0.5;
     return targetDb < 40.0 ? 1.0 : 3.0;
-}
-
-// Cookbook high shelf cutting cutDb above its corner, from the bilinear transform of the
-// analogue prototype with the corner prewarped to k = tan(pi fc / fs); inverseQSquared = 1/Q^2.
-BiquadCoefficients shelf (double cutDb, double k, double inverseQSquared) noexcept
-{
-    if (cutDb <= 0.0)
-        return {};
-    const double a = std::pow (10.0, -cutDb / 40.0);
-    const double rootAOverQ = std::sqrt (a * inverseQSquared);
-    const double k2 = k * k;
-    const double a0 = 1.0 + rootAOverQ * k + a * k2;
-    BiquadCoefficients s;
-    s.b0 = a * (a + rootAOverQ * k + k2) / a0;
-    s.b1 = a * 2.0 * (k2 - a) / a0;
-    s.b2 = a * (a - rootAOverQ * k + k2) / a0;
-    s.a1 = 2.0 * (a * k2 - 1.0) / a0;
-    s.a2 = (1.0 - rootAOverQ * k + a * k2) / a0;
-    return s;
 }
 
 // Solves m x = v for the symmetric positive definite n x n matrix m (Cholesky, in place).
@@ -354,7 +337,7 @@ SectionList PreciseDesigner::sections() const noexcept
     SectionList list;
     list.count = sectionCount;
     for (int i = 0; i < sectionCount; ++i)
-        list.sections[(size_t) i] = shelf (cut[(size_t) i], warpedCorner[(size_t) i], inverseQSquared[(size_t) i]);
+        list.sections[(size_t) i] = prewarpedShelfCut (cut[(size_t) i], warpedCorner[(size_t) i], inverseQSquared[(size_t) i]);
     return list;
 }
 } // namespace farsound

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterDesign.h"
+#include "Cascade.h"
 #include "TargetSampler.h"
 
 #include <array>

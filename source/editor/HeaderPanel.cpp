@@ -148,7 +148,6 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     };
     drawReadouts (g, readouts, R, (float) y);
 
-    const bool precise = processorRef.usesPreciseDesign();
-    const auto& realised = realisedResponse.levelsDb ({ vd, vt, vh, vw }, processorRef.getCurrentSampleRate(), precise);
+    const auto& realised = realisedResponse.levelsDb ({ vd, vt, vh, vw }, processorRef.getCurrentSampleRate(), processorRef.chosenDesign());
     farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, figures.distanceDropDb, &realised });
 }

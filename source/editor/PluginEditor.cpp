@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "dsp/ParameterScales.h"
+#include "dsp/ParameterTable.h"
 #include "editor/Fonts.h"
 #include "editor/LayoutFrame.h"
 #include "editor/Palette.h"
@@ -33,13 +33,11 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcess
     for (const auto& entry : sliders)
         addAndMakeVisible (*entry.first);
 
-    auto& state = processorRef.apvts;
-    distanceAttachment = std::make_unique<Attachment> (state, farsound::ids::distance, distanceSlider);
-    temperatureAttachment = std::make_unique<Attachment> (state, farsound::ids::temperature, temperatureSlider);
-    humidityAttachment = std::make_unique<Attachment> (state, farsound::ids::humidity, humiditySlider);
-    distanceAttAttachment = std::make_unique<Attachment> (state, farsound::ids::distanceAtt, distanceAttSlider);
-    dryWetAttachment = std::make_unique<Attachment> (state, farsound::ids::dryWet, dryWetSlider);
-    gainAttachment = std::make_unique<Attachment> (state, farsound::ids::gain, gainSlider);
+    std::unique_ptr<Attachment>* attachments[] = { &distanceAttachment, &temperatureAttachment, &humidityAttachment,
+                                                   &distanceAttAttachment, &dryWetAttachment, &gainAttachment };
+    for (int i = 0; i < numKnobs; ++i)
+        *attachments[i] = std::make_unique<Attachment> (processorRef.apvts, farsound::parameterRow (knobParameters[(size_t) i]).id,
+                                                        getSlider (i));
 
     for (auto* label : { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel,
                          &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel })
@@ -130,36 +128,37 @@ void FarsoundAudioProcessorEditor::configureUnitToggle()
 
 void FarsoundAudioProcessorEditor::configureDesignButtons()
 {
-    for (auto* button : { &classicButton, &preciseButton })
+    using farsound::Design;
+    for (auto design : { Design::classic, Design::precise })
     {
-        const bool precise = button == &preciseButton;
-        button->setButtonText (farsound::designChoices[precise ? 1 : 0]);
-        button->setClickingTogglesState (false);
-        button->setConnectedEdges (precise ? juce::Button::ConnectedOnLeft : juce::Button::ConnectedOnRight);
-        button->setColour (juce::TextButton::buttonColourId, meterBox);
-        button->setColour (juce::TextButton::buttonOnColourId, cyan.withAlpha (0.3f));
-        button->setColour (juce::TextButton::textColourOffId, paper.withAlpha (0.55f));
-        button->setColour (juce::TextButton::textColourOnId, paper);
-        button->onClick = [this, precise] {
+        auto& button = getDesignButton (design);
+        const auto index = (int) design;
+        button.setButtonText (farsound::designChoices[(size_t) index]);
+        button.setClickingTogglesState (false);
+        button.setConnectedEdges (design == Design::classic ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft);
+        button.setColour (juce::TextButton::buttonColourId, meterBox);
+        button.setColour (juce::TextButton::buttonOnColourId, cyan.withAlpha (0.3f));
+        button.setColour (juce::TextButton::textColourOffId, paper.withAlpha (0.55f));
+        button.setColour (juce::TextButton::textColourOnId, paper);
+        button.onClick = [this, index] {
             if (auto* param = processorRef.apvts.getParameter (farsound::ids::design))
             {
                 param->beginChangeGesture();
-                param->setValueNotifyingHost (precise ? 1.0f : 0.0f);
+                param->setValueNotifyingHost (param->convertTo0to1 ((float) index));
                 param->endChangeGesture();
             }
             showDesignChoice();
             repaint();
         };
-        addAndMakeVisible (*button);
+        addAndMakeVisible (button);
     }
     showDesignChoice();
 }
 
 void FarsoundAudioProcessorEditor::showDesignChoice()
 {
-    const bool precise = processorRef.usesPreciseDesign();
-    classicButton.setToggleState (! precise, juce::dontSendNotification);
-    preciseButton.setToggleState (precise, juce::dontSendNotification);
+    for (auto design : { farsound::Design::classic, farsound::Design::precise })
+        getDesignButton (design).setToggleState (processorRef.chosenDesign() == design, juce::dontSendNotification);
 }
 
 void FarsoundAudioProcessorEditor::configureLocationComboBox()
@@ -235,11 +234,11 @@ void FarsoundAudioProcessorEditor::updateValueLabels()
         }
     }
 
-    using P = FarsoundAudioProcessor;
-    distanceValueLabel.setText (farsound::formatDistanceTextForUnits ((float) distanceSlider.getValue(), useMetricUnits), juce::dontSendNotification);
-    temperatureValueLabel.setText (formatTemperatureTextForUnits ((float) temperatureSlider.getValue(), useMetricUnits), juce::dontSendNotification);
-    humidityValueLabel.setText (P::formatHumidityText ((float) humiditySlider.getValue()), juce::dontSendNotification);
-    distanceAttValueLabel.setText (P::formatDistanceAttText ((float) distanceAttSlider.getValue()), juce::dontSendNotification);
-    dryWetValueLabel.setText (P::formatDryWetText ((float) dryWetSlider.getValue()), juce::dontSendNotification);
-    gainValueLabel.setText (P::formatGainText ((float) gainSlider.getValue()), juce::dontSendNotification);
+    // Each knob's label in the chosen units, from its row of the parameter table.
+    const auto units = useMetricUnits ? farsound::Units::metric : farsound::Units::imperial;
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        const auto& row = farsound::parameterRow (knobParameters[(size_t) i]);
+        getValueLabel (i).setText (row.displayText ((float) getSlider (i).getValue(), units), juce::dontSendNotification);
+    }
 }

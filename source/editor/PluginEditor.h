@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "editor/FarsoundLookAndFeel.h"
 #include "editor/RealisedResponse.h"
+#include "dsp/ParameterTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,8 +24,14 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // Views for tests and tools. Sliders and value labels in parameter order: distance,
-    // temperature, humidity, distanceAtt, dryWet, gain.
+    // The parameters the knobs set, in the order of getSlider and getValueLabel.
+    static constexpr int numKnobs = 6;
+    static constexpr std::array<farsound::Parameter, numKnobs> knobParameters {
+        farsound::Parameter::distance, farsound::Parameter::temperature, farsound::Parameter::humidity,
+        farsound::Parameter::distanceAtt, farsound::Parameter::dryWet, farsound::Parameter::gain,
+    };
+
+    // Views for tests and tools.
     float getDisplayPeakLeft() const noexcept { return displayPeakLeft; }
     float getDisplayPeakRight() const noexcept { return displayPeakRight; }
     bool isShowingMetricUnits() const noexcept { return useMetricUnits; }
@@ -32,7 +39,7 @@ public:
     juce::Label& getValueLabel (int index) { return *std::array<juce::Label*, 6> { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel, &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel }[(size_t) index]; }
     juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
     juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
-    juce::TextButton& getDesignButton (bool precise) noexcept { return precise ? preciseButton : classicButton; }
+    juce::TextButton& getDesignButton (farsound::Design d) noexcept { return d == farsound::Design::precise ? preciseButton : classicButton; }
 
 private:
     void updateValueLabels();

@@ -7,18 +7,18 @@
 
 namespace farsound
 {
-const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (const DesignInputs& in, double sampleRate, bool precise)
+const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (const DesignInputs& in, double sampleRate, Design design)
 {
-    const bool same = key.valid && key.precise == precise && exactlyEqual (key.sampleRate, sampleRate)
+    const bool same = key.valid && key.design == design && exactlyEqual (key.sampleRate, sampleRate)
                    && exactlyEqual (key.inputs.distance, in.distance) && exactlyEqual (key.inputs.temperature, in.temperature)
                    && exactlyEqual (key.inputs.humidity, in.humidity) && exactlyEqual (key.inputs.dryWet, in.dryWet);
     if (same)
         return levels;
-    key = { in, sampleRate, precise, true };
+    key = { in, sampleRate, design, true };
 
     const SectionList* sections = &classicDesign.sections;
     SectionList preciseSections;
-    if (precise)
+    if (design == Design::precise)
     {
         if (! exactlyEqual (preciseDesigner.sampleRate(), sampleRate))
             preciseDesigner.prepare (sampleRate);
@@ -27,7 +27,7 @@ const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (c
     }
     else
     {
-        designAbsorptionCascade (in, sampleRate, classicDesign, nullptr);
+        designClassicCascade (in, sampleRate, classicDesign, nullptr);
     }
 
     for (int i = 0; i < points; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dsp/FilterDesign.h"
+#include "dsp/ClassicDesign.h"
+#include "dsp/Design.h"
 #include "dsp/PreciseDesign.h"
 #include "editor/ResponseGraph.h"
 
@@ -16,18 +17,18 @@ public:
     static constexpr int points = responseGraphPoints;
 
     // Level in dB at each point; NaN at points at or above Nyquist.
-    const std::array<float, points>& levelsDb (const DesignInputs& inputs, double sampleRate, bool precise);
+    const std::array<float, points>& levelsDb (const DesignInputs& inputs, double sampleRate, Design design);
 
 private:
     struct Key
     {
         DesignInputs inputs {};
         double sampleRate = 0.0;
-        bool precise = false;
+        Design design = Design::classic;
         bool valid = false;
     };
     Key key;
-    CascadeDesign classicDesign;
+    ClassicDesign classicDesign;
     PreciseDesigner preciseDesigner;
     std::array<float, points> levels {};
 };

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Palette.h"
 #include "dsp/AbsorptionModel.h"
+#include "dsp/Cascade.h"
 
 #include <cmath>
 
@@ -89,7 +90,7 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
         const float t = (float) i / (float) (responseGraphPoints - 1);
         const float f = 20.0f * std::pow (1000.0f, t);
         bool saturated = false;
-        const double attenuation = targetAttenuationDb ((double) f, in.distance, terms, in.dryWet, 72.0, saturated);
+        const double attenuation = targetAttenuationDb ((double) f, in.distance, terms, in.dryWet, farsound::designCapDb, saturated);
         const float level = juce::jlimit (-30.0f, 0.0f, (float) (-attenuation - (double) in.distanceDropDb));
         const juce::Point<float> point ((float) gx + (float) gw * t, yOf (level));
         if (i == 0)

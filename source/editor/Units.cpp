@@ -1,31 +1,21 @@
 #include "Units.h"
 
-#include "dsp/ParameterScales.h"
+#include "dsp/ParameterTable.h"
 
 namespace
 {
-juce::String oneDecimal (float value, const char* suffix) { return juce::String ((double) value, 1) + suffix; }
+farsound::Units unitsFor (bool metric) { return metric ? farsound::Units::metric : farsound::Units::imperial; }
 } // namespace
 
 namespace farsound
 {
 juce::String formatDistanceTextForUnits (float normalisedDistance, bool metric)
 {
-    if (metric)
-    {
-        const float metres = scales::distanceMetres (normalisedDistance);
-        return metres >= 1000.0f ? oneDecimal (metres / 1000.0f, " km") : oneDecimal (metres, " m");
-    }
-
-    const float feet = scales::distanceFeet (normalisedDistance);
-    return feet >= scales::feetPerMile ? oneDecimal (feet / scales::feetPerMile, " mi") : oneDecimal (feet, " ft");
+    return parameterRow (Parameter::distance).displayText (normalisedDistance, unitsFor (metric));
 }
 } // namespace farsound
 
 juce::String formatTemperatureTextForUnits (float normalisedTemperature, bool metric)
 {
-    const float fahrenheit = farsound::scales::temperatureFahrenheit (normalisedTemperature);
-    if (metric)
-        return oneDecimal (farsound::scales::fahrenheitToCelsius (fahrenheit), " C");
-    return oneDecimal (fahrenheit, " F");
+    return farsound::parameterRow (farsound::Parameter::temperature).displayText (normalisedTemperature, unitsFor (metric));
 }

@@ -25,7 +25,7 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
         std::fill (std::begin (channel), std::end (channel), 0.0f);
     hasLastDesign = false; // the first design of a preparation installs without a fade
     preciseDesigner.prepare (currentSampleRate);
-    if (usesPreciseDesign())
+    if (chosenDesign() == farsound::Design::precise)
     {
         // Off the audio thread: the first design of a new rate may iterate to the end.
         farsound::SectionList first;

@@ -59,9 +59,10 @@ void FarsoundAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
 //==============================================================================
 void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float temperature, float humidity, float dryWet)
 {
-    const bool precise = usesPreciseDesign();
+    const auto chosen = chosenDesign();
+    const bool precise = chosen == farsound::Design::precise;
     const bool withTable = ! precise && farsound::isInDiagnosticWindow (distance);
-    const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate, precise };
+    const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate, chosen };
     if (hasLastDesign && key == lastDesign)
     {
         // The same design again: its coefficients are installed already, and its table is the last.
@@ -79,13 +80,13 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     {
         // A later switch to Precise starts afresh rather than from a design of other values.
         preciseDesigner.forget();
-        farsound::designAbsorptionCascade (inputs, currentSampleRate, design, withTable ? &lastTable : nullptr);
+        farsound::designClassicCascade (inputs, currentSampleRate, design, withTable ? &lastTable : nullptr);
     }
     lastDesignHasTable = withTable;
     if (withTable)
         publishTable();
 
-    if (hasLastDesign && precise != lastDesign.precise)
+    if (hasLastDesign && chosen != lastDesign.design)
         switchCascade (design.sections);
     else if (! precise && hasLastDesign && ! cascade.runs (design.sections))
         fadeToRedesign (design.sections);
@@ -97,7 +98,7 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
 
 void FarsoundAudioProcessor::markRedesignBoundary() noexcept
 {
-    if (! usesPreciseDesign())
+    if (chosenDesign() == farsound::Design::classic)
         atLastBoundary = cascade;
 }
 

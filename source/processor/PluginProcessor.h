@@ -1,9 +1,10 @@
 #pragma once
 
 #include "dsp/AbsorptionCascade.h"
+#include "dsp/Design.h"
 #include "dsp/DiagnosticChannel.h"
 #include "dsp/ExactlyEqual.h"
-#include "dsp/FilterDesign.h"
+#include "dsp/ClassicDesign.h"
 #include "dsp/PreciseDesign.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -98,7 +99,7 @@ private:
 
 public:
     // The cascade's sections, two channels of 32.
-    FilterSection (&filterSections)[numChannelsProcessed][numSections] = cascade.sections;
+    farsound::FilterSection (&filterSections)[numChannelsProcessed][numSections] = cascade.sections;
 
     // Largest absolute output sample of each channel in the most recent block.
     std::atomic<float> leftPeak { 0.0f }, rightPeak { 0.0f };
@@ -108,8 +109,8 @@ public:
     // Read-only views for tests and tools.
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     int getCoeffUpdateCounter() const noexcept { return coeffUpdateCounter; }
-    // Whether the Design parameter chooses Precise (any thread).
-    bool usesPreciseDesign() const noexcept { return designParam->load() >= 0.5f; }
+    // The design the Design parameter chooses (any thread).
+    farsound::Design chosenDesign() const noexcept { return farsound::designForValue (designParam->load()); }
     const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
 
     // Writes the diagnostic tables still waiting for the writer thread now, from the calling
@@ -145,7 +146,7 @@ private:
     std::atomic<bool> stateRestoredSincePrepare { false };
 
     // Working memory of the design, kept here so a redesign on the audio thread never allocates.
-    farsound::CascadeDesign design;
+    farsound::ClassicDesign design;
     farsound::PreciseDesigner preciseDesigner;
 
     // Diagnostic tables leave the audio thread through this channel. The last table is kept: a
@@ -161,11 +162,11 @@ private:
     {
         float distance, temperature, humidity, dryWet;
         double sampleRate;
-        bool precise;
+        farsound::Design design;
         bool operator== (const DesignKey& o) const noexcept
         {
             using farsound::exactlyEqual;
-            return precise == o.precise && exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature)
+            return design == o.design && exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature)
                 && exactlyEqual (humidity, o.humidity) && exactlyEqual (dryWet, o.dryWet)
                 && exactlyEqual (sampleRate, o.sampleRate);
         }

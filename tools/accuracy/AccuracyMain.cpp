@@ -11,6 +11,7 @@
 int main (int argc, char** argv)
 {
     using namespace farsound::accuracy;
+    using farsound::Design;
     const int count = argc > 1 ? std::max (1, std::atoi (argv[1])) : 34;
     const auto settings = spreadSettings (count);
 

@@ -1,6 +1,7 @@
 #include "DesignAccuracy.h"
 
 #include "dsp/AbsorptionModel.h"
+#include "dsp/ClassicDesign.h"
 #include "dsp/ParameterScales.h"
 #include "dsp/PreciseDesign.h"
 
@@ -32,8 +33,8 @@ SectionList designSections (Design design, const DesignInputs& inputs, double sa
 {
     if (design == Design::classic)
     {
-        CascadeDesign d;
-        designAbsorptionCascade (inputs, sampleRate, d, nullptr);
+        ClassicDesign d;
+        designClassicCascade (inputs, sampleRate, d, nullptr);
         return d.sections;
     }
     PreciseDesigner designer;
@@ -57,7 +58,7 @@ Report measure (const SectionList& sections, const Setting& setting)
     {
         const double hz = 20.0 * std::pow (top / 20.0, n / (points - 1.0));
         bool saturated = false;
-        const double target = targetAttenuationDb (hz, in.distance, in.temperature, in.humidity, in.dryWet, 72.0, saturated);
+        const double target = targetAttenuationDb (hz, in.distance, in.temperature, in.humidity, in.dryWet, farsound::designCapDb, saturated);
         const double realised = -cascadeResponseDb (sections, hz, rate);
         if (target >= 60.0)
         {

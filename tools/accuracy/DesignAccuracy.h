@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dsp/FilterDesign.h"
+#include "dsp/Cascade.h"
+#include "dsp/Design.h"
 
 #include <vector>
 
@@ -9,8 +10,6 @@
 // grouped by the depth of the target's cut, and the largest boost anywhere up to Nyquist.
 namespace farsound::accuracy
 {
-enum class Design { classic, precise };
-
 struct Setting
 {
     double metres, celsius, humidityPercent, dryWet, sampleRate;

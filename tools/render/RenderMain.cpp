@@ -37,16 +37,12 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
 bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const RenderSummary& summary)
 {
     FarsoundAudioProcessor processor;
-    const auto& p = job.parameters;
-    const std::pair<const char*, std::optional<float>> values[] = {
-        { farsound::ids::distance, job.path.empty() ? p.distance : std::optional<float> (job.path.back()) },
-        { farsound::ids::temperature, p.temperature }, { farsound::ids::humidity, p.humidity },
-        { farsound::ids::distanceAtt, p.distanceAtt }, { farsound::ids::dryWet, p.dryWet }, { farsound::ids::gain, p.gain },
-        { farsound::ids::design, p.design },
-    };
-    for (const auto& [id, value] : values)
-        if (value.has_value())
-            processor.apvts.getParameter (id)->setValueNotifyingHost (*value);
+    auto values = job.parameters;
+    if (! job.path.empty())
+        values[farsound::Parameter::distance] = job.path.back();
+    for (size_t i = 0; i < values.values.size(); ++i)
+        if (values.values[i].has_value())
+            processor.apvts.getParameter (farsound::parameterRows()[i].id)->setValueNotifyingHost (*values.values[i]);
     processor.leftPeak = summary.lastLeftPeak;
     processor.rightPeak = summary.channels > 1 ? summary.lastRightPeak : 0.0f;
     return farsound::writeEditorPng (processor, options.snapshot);

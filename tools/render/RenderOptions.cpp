@@ -1,6 +1,5 @@
 #include "RenderOptions.h"
 
-#include "ParameterUnits.h"
 #include "dsp/ParameterScales.h"
 #include "presets/LocationPresets.h"
 
@@ -19,6 +18,14 @@ juce::String presetNames()
 }
 } // namespace
 
+juce::String parameterOptionsText()
+{
+    juce::String text;
+    for (const auto& row : parameterRows())
+        text << ("  " + juce::String (row.option) + " " + row.optionValue).paddedRight (' ', 23) << row.optionHelp << "\n";
+    return text;
+}
+
 juce::String usageText()
 {
     return "usage: farsound-render INPUT OUTPUT [options]\n"
@@ -27,16 +34,10 @@ juce::String usageText()
            "  (format by extension: .wav, .aif/.aiff, .flac). '-' reads a WAV stream from standard\n"
            "  input, or writes one to standard output.\n"
            "options:\n"
-           "  --distance D         300m, 1.5km, 984ft, 2mi (0 to 20 mi)\n"
+           + parameterOptionsText() +
            "  --distance-to D      move the source from --distance to D over the file\n"
            "  --path D,D,...       move the source through these distances, evenly over the file\n"
            "  --travel-time        the sound arrives d/c late; a moving source is Doppler-shifted\n"
-           "  --temperature T      20C or 68F (-30 to 50 C)\n"
-           "  --humidity H         relative humidity in percent (0 to 100)\n"
-           "  --distance-att A     level drop in dB per doubling of distance (0 to 18)\n"
-           "  --dry-wet W          share of the effect in percent (0 to 100)\n"
-           "  --gain G             output gain in dB (up to +20) or -inf\n"
-           "  --design D           classic (default) or precise: how the cascade follows the curve\n"
            "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
            "  --list-presets       print the presets and exit\n"
            "batch:\n"
@@ -72,48 +73,23 @@ juce::String presetListText()
 
 namespace
 {
-// Options that take a value in a physical unit and set one parameter.
-using Parser = units::Parsed (*) (const juce::String&);
-struct ValueOption
-{
-    const char* name;
-    std::optional<float> ParameterSettings::*target;
-    Parser parse;
-};
-
-const ValueOption valueOptions[] = {
-    { "--distance", &ParameterSettings::distance, units::parseDistance },
-    { "--distance-to", &ParameterSettings::distanceTo, units::parseDistance },
-    { "--temperature", &ParameterSettings::temperature, units::parseTemperature },
-    { "--humidity", &ParameterSettings::humidity, units::parseHumidity },
-    { "--distance-att", &ParameterSettings::distanceAtt, units::parseDistanceAtt },
-    { "--dry-wet", &ParameterSettings::dryWet, units::parseDryWet },
-    { "--gain", &ParameterSettings::gain, units::parseGain },
-};
-
 // Applies one option that takes a value; returns a usage error, or nothing.
 juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset, const juce::String& arg,
                           const juce::String& value, const juce::File& cwd)
 {
-    const auto* valueOption = std::find_if (std::begin (valueOptions), std::end (valueOptions),
-                                            [&] (const auto& v) { return arg == v.name; });
-    if (valueOption != std::end (valueOptions))
+    const auto& rows = parameterRows();
+    const auto* row = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return arg == r.option; });
+    if (row != rows.end() || arg == "--distance-to")
     {
-        const auto parsed = valueOption->parse (value);
-        o.parameters.*(valueOption->target) = parsed.value;
+        const auto& parser = row != rows.end() ? *row : parameterRow (Parameter::distance);
+        const auto parsed = parser.parse (value.toStdString());
+        auto& target = row != rows.end() ? o.parameters.values[(size_t) (row - rows.begin())] : o.parameters.distanceTo;
+        target = parsed.value;
         return parsed.error;
     }
 
     if (arg == "--preset")
         preset = value;
-    else if (arg == "--design")
-    {
-        const auto& choices = designChoices;
-        const auto* found = std::find_if (choices.begin(), choices.end(), [&] (const char* c) { return value.equalsIgnoreCase (c); });
-        if (found == choices.end())
-            return "--design must be classic or precise";
-        o.parameters.design = (float) (found - choices.begin()) / (float) (choices.size() - 1);
-    }
     else if (arg == "--bits")
     {
         o.bits = value.getIntValue();
@@ -141,7 +117,7 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
             return arg + " needs distances separated by commas";
         for (const auto& item : items)
         {
-            const auto parsed = units::parseDistance (item);
+            const auto parsed = parameterRow (Parameter::distance).parse (item.toStdString());
             if (! parsed.value.has_value())
                 return parsed.error;
             if (ladder)
@@ -180,10 +156,10 @@ juce::String applyPreset (ParameterSettings& parameters, const juce::String& nam
                                      [&] (const auto& p) { return name.equalsIgnoreCase (p.name); });
     if (found == locationPresets.end())
         return "unknown preset \"" + name + "\"; the presets are: " + presetNames();
-    if (! parameters.temperature.has_value())
-        parameters.temperature = presetTemperatureValue (*found);
-    if (! parameters.humidity.has_value())
-        parameters.humidity = presetHumidityValue (*found);
+    if (! parameters[Parameter::temperature].has_value())
+        parameters[Parameter::temperature] = presetTemperatureValue (*found);
+    if (! parameters[Parameter::humidity].has_value())
+        parameters[Parameter::humidity] = presetHumidityValue (*found);
     return {};
 }
 } // namespace
@@ -229,9 +205,10 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
         return { o, {} };
 
     const bool moving = o.parameters.distanceTo.has_value();
-    if (! o.path.empty() && (moving || o.parameters.distance.has_value()))
+    const bool distanceGiven = o.parameters[Parameter::distance].has_value();
+    if (! o.path.empty() && (moving || distanceGiven))
         return { std::nullopt, "--path cannot be combined with --distance or --distance-to" };
-    if (! o.distances.empty() && (moving || ! o.path.empty() || o.parameters.distance.has_value()))
+    if (! o.distances.empty() && (moving || ! o.path.empty() || distanceGiven))
         return { std::nullopt, "--distances cannot be combined with --distance, --distance-to or --path" };
 
     if (o.outDir != juce::File())

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "dsp/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
 namespace farsound::render
 {
-// Normalised parameter values set on the command line; unset ones keep the plug-in's defaults.
+// Normalised parameter values set on the command line, one per row of the parameter table;
+// unset ones keep the plug-in's defaults.
 struct ParameterSettings
 {
-    std::optional<float> distance, temperature, humidity, distanceAtt, dryWet, gain;
+    std::array<std::optional<float>, numParameters> values;
     std::optional<float> distanceTo; // moving source: distance at the end of the file
-    std::optional<float> design;     // 0 Classic, 1 Precise
+
+    std::optional<float>& operator[] (Parameter p) { return values[(size_t) p]; }
+    const std::optional<float>& operator[] (Parameter p) const { return values[(size_t) p]; }
 };
 
 // One rung of a distance ladder: the text as given (it names the output) and its value.

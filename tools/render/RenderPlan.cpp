@@ -29,7 +29,7 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
         job.parameters = options.parameters;
         job.path = options.path;
         if (options.parameters.distanceTo.has_value())
-            job.path = { options.parameters.distance.value_or (defaults::distance), *options.parameters.distanceTo };
+            job.path = { options.parameters[Parameter::distance].value_or (defaults::distance), *options.parameters.distanceTo };
         return job;
     };
 
@@ -42,7 +42,7 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
             job.output = cwd.getChildFile (options.output);
         job.format = options.output == "-" ? juce::String ("wav") : formatOfFile (options.output);
         if (! options.distances.empty())
-            job.parameters.distance = options.distances.front().value;
+            job.parameters[Parameter::distance] = options.distances.front().value;
         jobs.push_back (job);
         return jobs;
     }
@@ -69,7 +69,7 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
         for (const auto& step : options.distances)
         {
             auto job = named (file.getFileNameWithoutExtension() + "@" + step.label);
-            job.parameters.distance = step.value;
+            job.parameters[Parameter::distance] = step.value;
             jobs.push_back (job);
         }
     }

@@ -89,20 +89,16 @@ juce::String checkOutputFormat (juce::AudioFormat& format, int bits, double samp
 // Sets every parameter given on the command line, or names the one the plug-in lacks.
 juce::String applyParameters (juce::AudioPluginInstance& plugin, const ParameterSettings& p)
 {
-    const std::pair<const char*, const std::optional<float>*> values[] = {
-        { ids::distance, &p.distance }, { ids::temperature, &p.temperature }, { ids::humidity, &p.humidity },
-        { ids::distanceAtt, &p.distanceAtt }, { ids::dryWet, &p.dryWet }, { ids::gain, &p.gain },
-        { ids::design, &p.design },
-    };
-    for (const auto& [id, value] : values)
+    for (size_t i = 0; i < p.values.size(); ++i)
     {
-        if (! value->has_value())
+        if (! p.values[i].has_value())
             continue;
+        const char* id = parameterRows()[i].id;
         auto* parameter = hosting::findParameter (plugin, id);
         if (parameter == nullptr)
             return "the plug-in has no parameter '" + juce::String (id) + "'";
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (**value);
+        parameter->setValueNotifyingHost (*p.values[i]);
         parameter->endChangeGesture();
     }
     return {};

@@ -1,6 +1,6 @@
 #include "HostedPlugin.h"
 
-#include "dsp/ParameterScales.h"
+#include "dsp/ParameterTable.h"
 
 namespace farsound::hosting
 {
@@ -161,7 +161,7 @@ LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSiz
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& idOrName)
 {
     // Hosts name parameters by number; the plug-in's own table maps IDs to names.
-    const auto* info = findParameterInfo (idOrName.toRawUTF8());
+    const auto* info = findParameterRow (idOrName.toStdString());
     if (info == nullptr)
         return nullptr;
     for (auto* p : instance.getParameters())

@@ -1,11 +1,11 @@
-#include "FilterDesign.h"
+#include "ClassicDesign.h"
 
 #include "AbsorptionModel.h"
 #include "DiagnosticTable.h"
+#include "ShelfFilters.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace farsound
 {
@@ -16,36 +16,6 @@ const std::array<double, 12> baseAnchorFrequencies { 100.0, 200.0, 400.0, 800.0,
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
-constexpr double twiceShelfQ = 1.44; // alpha = sin(w0) / (2 * 0.72)
-
-// cos and sin of a shelf's corner, computed once per step and design.
-struct ShelfCorner
-{
-    double cw = 1.0, sw = 0.0;
-};
-
-ShelfCorner shelfCorner (double cornerHz, double sampleRate) noexcept
-{
-    const double corner = cornerHz < 20.0 ? 20.0 : std::min (cornerHz, 0.45 * sampleRate);
-    const double w0 = twoPi * corner / sampleRate;
-    return { std::cos (w0), std::sin (w0) };
-}
-
-BiquadCoefficients shelfWithCorner (double gainDb, const ShelfCorner& c) noexcept
-{
-    const double A = std::pow (10.0, gainDb / 40.0);
-    const double alpha = c.sw / twiceShelfQ;
-    const double k = 2.0 * std::sqrt (A) * alpha;
-    const double a0 = (A + 1.0) - (A - 1.0) * c.cw + k;
-
-    BiquadCoefficients s;
-    s.b0 = A * ((A + 1.0) + (A - 1.0) * c.cw + k) / a0;
-    s.b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c.cw) / a0;
-    s.b2 = A * ((A + 1.0) + (A - 1.0) * c.cw - k) / a0;
-    s.a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c.cw) / a0;
-    s.a2 = ((A + 1.0) - (A - 1.0) * c.cw - k) / a0;
-    return s;
-}
 
 // e^{-jw} and e^{-2jw} of one anchor, computed once per design.
 struct AnchorTrig
@@ -137,11 +107,6 @@ SectionList expandRuns (const PlacedRuns& runs) noexcept
 
 } // namespace
 
-BiquadCoefficients highShelfCoefficients (double gainDb, double cornerHz, double sampleRate) noexcept
-{
-    return shelfWithCorner (gainDb, shelfCorner (cornerHz, sampleRate));
-}
-
 AnchorList buildAnchorList (const DesignInputs& in) noexcept
 {
     return buildAnchorList ([&in] (double frequencyHz, bool& saturated) {
@@ -160,25 +125,13 @@ AnchorValues realisedAttenuationDb (const AnchorList& anchors, const StepGains& 
     return realisedFromRuns (anchors, placeRuns (anchors, gains, tables), tables);
 }
 
-double cascadeResponseDb (const SectionList& list, double hz, double sampleRate) noexcept
-{
-    const std::complex<double> z1 = std::polar (1.0, -twoPi * hz / sampleRate);
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < list.count; ++k)
-    {
-        const auto& s = list.sections[(size_t) k];
-        h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 + s.a1 * z1 + s.a2 * z1 * z1);
-    }
-    return 20.0 * std::log10 (std::abs (h) + 1.0e-300);
-}
-
 bool isInDiagnosticWindow (float distance) noexcept
 {
     return std::abs (distance - 0.5f) < 0.01f;
 }
 
-void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
-                              CascadeDesign& out, DiagnosticTable* table) noexcept
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out,
+                           DiagnosticTable* table) noexcept
 {
     out.anchors = buildAnchorList (inputs);
     const auto& anchors = out.anchors;
@@ -234,10 +187,10 @@ void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
     }
 }
 
-void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate, CascadeDesign& out, std::ostream& diagnostics)
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, std::ostream& diagnostics)
 {
     DiagnosticTable table;
-    designAbsorptionCascade (inputs, sampleRate, out, &table);
+    designClassicCascade (inputs, sampleRate, out, &table);
     writeDiagnosticTable (diagnostics, table);
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/ParameterScales.h"
 #include "dsp/AbsorptionModel.h"
-#include "dsp/FilterDesign.h"
+#include "dsp/ClassicDesign.h"
+#include "dsp/ShelfFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,10 @@ bool isIdentity (const BiquadCoefficients& c)
 }
 } // namespace
 
-TEST (FilterDesign, DefaultsAt48kHz)
+TEST (ClassicDesign, DefaultsAt48kHz)
 {
-    CascadeDesign d;
-    designAbsorptionCascade (defaultInputs, 48000.0, d, nullptr);
+    ClassicDesign d;
+    designClassicCascade (defaultInputs, 48000.0, d, nullptr);
 
     ASSERT_EQ (d.anchors.count, 16);
     std::vector<double> inserted;
@@ -64,12 +65,12 @@ TEST (FilterDesign, DefaultsAt48kHz)
         EXPECT_TRUE (isIdentity (d.sections.sections[(size_t) k]));
 }
 
-TEST (FilterDesign, CorrectedCascadeFollowsTheTarget)
+TEST (ClassicDesign, CorrectedCascadeFollowsTheTarget)
 {
     // Four corrections, each moving an anchor by the error of the anchor below it, leave the
     // cascade within about 2 dB of the target at every unsaturated anchor (0.6 dB up to 1.5 kHz).
-    CascadeDesign d;
-    designAbsorptionCascade (defaultInputs, 48000.0, d, nullptr);
+    ClassicDesign d;
+    designClassicCascade (defaultInputs, 48000.0, d, nullptr);
     const auto realised = realisedAttenuationDb (d.anchors, d.gains, 48000.0);
     for (int k = 0; k < d.anchors.count; ++k)
     {
@@ -79,7 +80,7 @@ TEST (FilterDesign, CorrectedCascadeFollowsTheTarget)
     }
 }
 
-TEST (FilterDesign, ShelfCornersLieBetweenAdjacentAnchors)
+TEST (ClassicDesign, ShelfCornersLieBetweenAdjacentAnchors)
 {
     const double corners[] = { 141.42, 282.84, 565.69, 1095.45, 2121.32, 4242.64,
                                7745.97, 10954.45, 12961.48, 14966.63, 16970.56 };
@@ -98,7 +99,7 @@ TEST (FilterDesign, ShelfCornersLieBetweenAdjacentAnchors)
     }
 }
 
-TEST (FilterDesign, StepsAreSplitIntoSectionsOfAtMost18Db)
+TEST (ClassicDesign, StepsAreSplitIntoSectionsOfAtMost18Db)
 {
     const struct { double gain; int sections; double perSection; } cases[] = {
         { -18.0, 1, -18.0 }, { 18.0, 1, 18.0 }, { -18.5, 2, -9.25 }, { -54.1, 4, -13.525 },
@@ -120,7 +121,7 @@ TEST (FilterDesign, StepsAreSplitIntoSectionsOfAtMost18Db)
     }
 }
 
-TEST (FilterDesign, PlacementStopsAt32Sections)
+TEST (ClassicDesign, PlacementStopsAt32Sections)
 {
     AnchorList anchors;
     anchors.count = maxAnchors;
@@ -140,7 +141,7 @@ TEST (FilterDesign, PlacementStopsAt32Sections)
     EXPECT_NEAR (realised[(size_t) maxAnchors - 1], 32.0 * 40.0 / 3.0, 1.0);
 }
 
-TEST (FilterDesign, CornersAreLimitedByTheSampleRate)
+TEST (ClassicDesign, CornersAreLimitedByTheSampleRate)
 {
     const struct { double corner, limited, fs; } cases[] = {
         { 16000.0, 14400.0, 32000.0 }, { 14966.63, 14400.0, 32000.0 }, { 10.0, 20.0, 48000.0 }, { 25000.0, 21600.0, 48000.0 },
@@ -152,8 +153,8 @@ TEST (FilterDesign, CornersAreLimitedByTheSampleRate)
     // above Nyquist (they are evaluated at their own frequencies, not folded).
     for (double fs : { 32000.0, 22050.0 })
     {
-        CascadeDesign d;
-        designAbsorptionCascade (defaultInputs, fs, d, nullptr);
+        ClassicDesign d;
+        designClassicCascade (defaultInputs, fs, d, nullptr);
         const auto realised = realisedAttenuationDb (d.anchors, d.gains, fs);
         for (int k = 0; k < d.anchors.count; ++k)
         {
@@ -164,7 +165,7 @@ TEST (FilterDesign, CornersAreLimitedByTheSampleRate)
     }
 }
 
-TEST (FilterDesign, RefinementBisectsTheLowestSteepIntervalFirst)
+TEST (ClassicDesign, RefinementBisectsTheLowestSteepIntervalFirst)
 {
     // A target that falls by 40 dB at 1 kHz and again at 5 kHz: a wall that bisection can never
     // resolve, so the lower wall takes every anchor until the list is full.
@@ -190,13 +191,13 @@ TEST (FilterDesign, RefinementBisectsTheLowestSteepIntervalFirst)
     EXPECT_EQ (gentle.count, 12);
 }
 
-TEST (FilterDesign, RealInputsStayWithinTheBounds)
+TEST (ClassicDesign, RealInputsStayWithinTheBounds)
 {
     for (const DesignInputs in : { DesignInputs { 1.0f, 1.0f, 0.2f, 1.0f }, DesignInputs { 0.42f, 0.95f, 0.05f, 1.0f },
                                    DesignInputs { 1.0f, 0.0f, 0.0f, 1.0f }, DesignInputs { 0.7f, 0.5f, 1.0f, 0.9f } })
     {
-        CascadeDesign d;
-        designAbsorptionCascade (in, 48000.0, d, nullptr);
+        ClassicDesign d;
+        designClassicCascade (in, 48000.0, d, nullptr);
         EXPECT_GE (d.anchors.count, 12);
         EXPECT_LE (d.anchors.count, maxAnchors);
         EXPECT_LE (d.sections.count, maxSections);
@@ -205,12 +206,12 @@ TEST (FilterDesign, RealInputsStayWithinTheBounds)
     }
 }
 
-TEST (FilterDesign, NothingToRealiseGivesIdentity)
+TEST (ClassicDesign, NothingToRealiseGivesIdentity)
 {
     for (const DesignInputs in : { DesignInputs { 0.0f, 0.3f, 0.2f, 1.0f }, DesignInputs { 0.8f, 0.3f, 0.2f, 0.0f } })
     {
-        CascadeDesign d;
-        designAbsorptionCascade (in, 48000.0, d, nullptr);
+        ClassicDesign d;
+        designClassicCascade (in, 48000.0, d, nullptr);
         EXPECT_EQ (d.anchors.count, 12);
         EXPECT_EQ (d.sections.count, 0);
         for (const auto& s : d.sections.sections)
@@ -218,16 +219,16 @@ TEST (FilterDesign, NothingToRealiseGivesIdentity)
     }
 }
 
-TEST (FilterDesign, RepeatedDesignsAreBitIdentical)
+TEST (ClassicDesign, RepeatedDesignsAreBitIdentical)
 {
-    CascadeDesign a, b;
-    designAbsorptionCascade ({ 0.62f, 0.2f, 0.35f, 0.8f }, 44100.0, a, nullptr);
-    designAbsorptionCascade ({ 0.62f, 0.2f, 0.35f, 0.8f }, 44100.0, b, nullptr);
+    ClassicDesign a, b;
+    designClassicCascade ({ 0.62f, 0.2f, 0.35f, 0.8f }, 44100.0, a, nullptr);
+    designClassicCascade ({ 0.62f, 0.2f, 0.35f, 0.8f }, 44100.0, b, nullptr);
     ASSERT_EQ (a.sections.count, b.sections.count);
     EXPECT_EQ (std::memcmp (&a.sections, &b.sections, sizeof (a.sections)), 0);
 }
 
-TEST (FilterDesign, DiagnosticWindow)
+TEST (ClassicDesign, DiagnosticWindow)
 {
     const struct { float distance; bool inside; } cases[] = {
         { 0.5f, true }, { 0.495f, true }, { 0.5095f, true }, { 0.511f, false }, { 0.489f, false }, { 0.31f, false },
@@ -236,11 +237,11 @@ TEST (FilterDesign, DiagnosticWindow)
         EXPECT_EQ (isInDiagnosticWindow (c.distance), c.inside) << c.distance;
 }
 
-TEST (FilterDesign, DiagnosticTableText)
+TEST (ClassicDesign, DiagnosticTableText)
 {
     std::ostringstream out;
-    CascadeDesign d;
-    designAbsorptionCascade ({ 0.495f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, d, out);
+    ClassicDesign d;
+    designClassicCascade ({ 0.495f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, d, out);
     const auto text = out.str();
 
     const std::string head = "\n=== Iterative Correction Probe: Distance=0.5 (R2d adaptive anchors: "

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Cascade.h"
+
 #include <array>
 #include <cmath>
 #include <iosfwd>
 
-// Designs the absorption cascade: the target curve sampled at adaptive anchor frequencies,
+// The Classic design of the absorption cascade: the target curve sampled at adaptive anchor frequencies,
 // realised by high-shelf steps between adjacent anchors, corrected in four iterations against
 // the cascade's exact response at the anchors. All working storage has fixed capacity, so a
 // design never allocates.
@@ -14,22 +16,13 @@ namespace farsound
 
 constexpr int maxAnchors = 28;
 constexpr int maxSteps = maxAnchors - 1;
-constexpr int maxSections = 32;
 constexpr int correctionIterations = 4;
-constexpr double designCapDb = 72.0;
 constexpr double refinementThresholdDb = 10.0;
 constexpr double errorLimitDb = 12.0;
 constexpr double smallestStepDb = 0.5;
 constexpr double largestSectionGainDb = 18.0;
 
 extern const std::array<double, 12> baseAnchorFrequencies;
-
-// Coefficients of one second-order section, normalised so that a0 = 1:
-// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2)
-struct BiquadCoefficients
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-};
 
 struct AnchorList
 {
@@ -41,22 +34,6 @@ struct AnchorList
 
 using StepGains = std::array<double, maxSteps>;
 using AnchorValues = std::array<double, maxAnchors>;
-
-struct SectionList
-{
-    int count = 0; // sections 0 .. count-1 are placed; the rest are identity
-    std::array<BiquadCoefficients, maxSections> sections {};
-};
-
-// The four normalised inputs of a design.
-struct DesignInputs
-{
-    float distance, temperature, humidity, dryWet;
-};
-
-// Audio EQ Cookbook high shelf (Q 0.72) with gainDb above the corner; the corner is limited
-// to 20 Hz .. 0.45 * sampleRate.
-BiquadCoefficients highShelfCoefficients (double gainDb, double cornerHz, double sampleRate) noexcept;
 
 // Base anchors with their targets, then refinement of steep intervals (lowest first).
 AnchorList buildAnchorList (const DesignInputs& inputs) noexcept;
@@ -105,13 +82,10 @@ SectionList placeShelfSections (const AnchorList& anchors, const StepGains& gain
 // Attenuation in dB realised by the sections placed for these step gains, at every anchor.
 AnchorValues realisedAttenuationDb (const AnchorList& anchors, const StepGains& gains, double sampleRate) noexcept;
 
-// The exact magnitude response in dB of the placed sections at hz.
-double cascadeResponseDb (const SectionList& sections, double hz, double sampleRate) noexcept;
-
 // True while the distance lies within 0.01 of 0.5: designs then print a diagnostic table.
 bool isInDiagnosticWindow (float distance) noexcept;
 
-struct CascadeDesign
+struct ClassicDesign
 {
     AnchorList anchors;
     StepGains gains {};
@@ -121,12 +95,12 @@ struct CascadeDesign
 struct DiagnosticTable;
 
 // The whole design. When table is given, the numbers of the diagnostic table are recorded in it.
-void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
-                              CascadeDesign& out, DiagnosticTable* table) noexcept;
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out,
+                           DiagnosticTable* table) noexcept;
 
 // The same, writing the diagnostic table's text to diagnostics (off the audio thread: tools and
 // tests).
-void designAbsorptionCascade (const DesignInputs& inputs, double sampleRate,
-                              CascadeDesign& out, std::ostream& diagnostics);
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out,
+                           std::ostream& diagnostics);
 
 } // namespace farsound

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+// Which design realises the absorption curve: the stored value of the Design parameter is the
+// index. A new design is a new value here, its name in designChoices, and its designer.
+namespace farsound
+{
+enum class Design
+{
+    classic,
+    precise
+};
+
+// The choices' names, in the order of their stored index. Projects saved before the choice
+// existed load as Classic.
+constexpr std::array<const char*, 2> designChoices { "Classic", "Precise" };
+
+// The design a stored value (an index) stands for.
+constexpr Design designForValue (float storedIndex) noexcept
+{
+    return storedIndex >= 0.5f ? Design::precise : Design::classic;
+}
+} // namespace farsound

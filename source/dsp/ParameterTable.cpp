@@ -1,0 +1,229 @@
+#include "ParameterTable.h"
+
+#include "Design.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace farsound
+{
+std::string oneDecimal (double value, const char* unit)
+{
+    std::ostringstream text;
+    text.imbue (std::locale::classic());
+    text.setf (std::ios_base::fixed);
+    text.precision (1);
+    text << value << unit;
+    return text.str();
+}
+
+namespace
+{
+// ---- Value texts ---------------------------------------------------------------------------
+
+std::string distanceHostText (float v) { return oneDecimal (scales::distanceFeetForText (v), " ft"); }
+
+// Feet up to a mile, then miles; metres up to a kilometre, then kilometres.
+std::string distanceDisplayText (float v, Units units)
+{
+    if (units == Units::metric)
+    {
+        const float metres = scales::distanceMetres (v);
+        return metres >= 1000.0f ? oneDecimal (metres / 1000.0f, " km") : oneDecimal (metres, " m");
+    }
+    const float feet = scales::distanceFeet (v);
+    return feet >= scales::feetPerMile ? oneDecimal (feet / scales::feetPerMile, " mi") : oneDecimal (feet, " ft");
+}
+
+std::string temperatureHostText (float v) { return oneDecimal (scales::temperatureFahrenheit (v), " F"); }
+
+std::string temperatureDisplayText (float v, Units units)
+{
+    const float fahrenheit = scales::temperatureFahrenheit (v);
+    return units == Units::metric ? oneDecimal (scales::fahrenheitToCelsius (fahrenheit), " C") : oneDecimal (fahrenheit, " F");
+}
+
+std::string humidityText (float v) { return oneDecimal (scales::humidityPercent (v), " %"); }
+std::string distanceAttText (float v) { return oneDecimal (scales::distanceAttDb (v), " dB"); }
+std::string dryWetText (float v) { return oneDecimal (scales::dryWetPercent (v), " %"); }
+
+std::string gainText (float v)
+{
+    const float level = scales::gainDb (v);
+    if (! std::isfinite (level))
+        return "-inf dB";
+    return std::abs (level) < 0.05f ? "0.0 dB" : oneDecimal (level, " dB");
+}
+
+std::string designText (float index) { return designChoices[(size_t) designForValue (index)]; }
+
+// The same text in both unit systems.
+template <std::string (*text) (float)>
+std::string sameInBothUnits (float v, Units) { return text (v); }
+
+// ---- Parsing -------------------------------------------------------------------------------
+
+std::string lowerCase (std::string s)
+{
+    std::transform (s.begin(), s.end(), s.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+    return s;
+}
+
+std::string trimmed (const std::string& s)
+{
+    const auto first = s.find_first_not_of (" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return s.substr (first, s.find_last_not_of (" \t\r\n") - first + 1);
+}
+
+// A plain decimal number followed by an optional unit word; nothing else.
+bool splitNumber (const std::string& text, double& number, std::string& unit)
+{
+    const auto t = trimmed (text);
+    size_t end = 0;
+    while (end < t.size() && (std::isdigit ((unsigned char) t[end]) || t[end] == '.' || t[end] == '-' || t[end] == '+'))
+        ++end;
+    const auto digits = t.substr (0, end);
+    if (digits.find_first_of ("0123456789") == std::string::npos)
+        return false;
+    if (digits.find_last_of ("+-") != std::string::npos && digits.find_last_of ("+-") > 0)
+        return false;
+    if (digits.find ('.') != digits.rfind ('.'))
+        return false;
+    std::istringstream in (digits);
+    in.imbue (std::locale::classic());
+    in >> number;
+    unit = lowerCase (trimmed (t.substr (end)));
+    return ! in.fail() && std::isfinite (number);
+}
+
+ParsedValue fail (std::string error) { return { std::nullopt, std::move (error) }; }
+ParsedValue ok (double value) { return { (float) std::clamp (value, 0.0, 1.0), {} }; }
+
+ParsedValue parsePercent (const std::string& text, const char* what)
+{
+    double n = 0.0;
+    std::string unit;
+    if (! splitNumber (text, n, unit) || ! (unit.empty() || unit == "%"))
+        return fail (std::string (what) + " must be a percentage, e.g. 70 or 70%");
+    if (n < 0.0 || n > 100.0)
+        return fail (std::string (what) + " must be between 0 and 100 %");
+    return ok (n / 100.0);
+}
+
+ParsedValue parseDistance (const std::string& text)
+{
+    double n = 0.0;
+    std::string unit;
+    if (! splitNumber (text, n, unit))
+        return fail ("distance must be a number with a unit: m, km, ft or mi (e.g. 300m)");
+
+    double metres;
+    if (unit == "m")
+        metres = n;
+    else if (unit == "km")
+        metres = n * 1000.0;
+    else if (unit == "ft")
+        metres = scales::metresForFeet (n);
+    else if (unit == "mi")
+        metres = scales::metresForFeet (n * scales::feetPerMile);
+    else
+        return fail ("unknown distance unit '" + unit + "': use m, km, ft or mi (e.g. 300m)");
+
+    if (metres < 0.0 || metres > scales::metresForFeet (scales::maxDistanceFeet) * (1.0 + 1e-9))
+        return fail ("distance must be between 0 and 20 mi (32.19 km)");
+    return ok (scales::normalisedDistanceForMetres (metres));
+}
+
+ParsedValue parseTemperature (const std::string& text)
+{
+    double n = 0.0;
+    std::string unit;
+    if (! splitNumber (text, n, unit))
+        return fail ("temperature must be a number with a unit: C or F (e.g. 20C)");
+
+    double fahrenheit;
+    if (unit == "f")
+        fahrenheit = n;
+    else if (unit == "c")
+        fahrenheit = scales::celsiusToFahrenheit (n);
+    else
+        return fail ("unknown temperature unit '" + unit + "': use C or F (e.g. 20C)");
+
+    if (fahrenheit < -22.0 - 1e-9 || fahrenheit > 122.0 + 1e-9)
+        return fail ("temperature must be between -22 and 122 F (-30 and 50 C)");
+    return ok (scales::normalisedTemperatureForFahrenheit (fahrenheit));
+}
+
+ParsedValue parseHumidity (const std::string& text) { return parsePercent (text, "humidity"); }
+ParsedValue parseDryWet (const std::string& text) { return parsePercent (text, "dry/wet"); }
+
+ParsedValue parseDistanceAtt (const std::string& text)
+{
+    double n = 0.0;
+    std::string unit;
+    if (! splitNumber (text, n, unit) || ! (unit.empty() || unit == "db"))
+        return fail ("distance attenuation must be a number of dB per doubling, e.g. 6");
+    if (n < 0.0 || n > 18.0)
+        return fail ("distance attenuation must be between 0 and 18 dB");
+    return ok (scales::normalisedDistanceAttForDb (n));
+}
+
+ParsedValue parseGain (const std::string& text)
+{
+    if (lowerCase (trimmed (text)) == "-inf")
+        return ok (0.0);
+
+    double n = 0.0;
+    std::string unit;
+    if (! splitNumber (text, n, unit) || ! (unit.empty() || unit == "db"))
+        return fail ("gain must be a number of dB (e.g. -3) or -inf");
+    if (n > 20.0)
+        return fail ("gain must be at most +20 dB (or -inf)");
+    return ok (scales::normalisedGainForDb (n));
+}
+
+ParsedValue parseDesign (const std::string& text)
+{
+    const auto wanted = lowerCase (trimmed (text));
+    for (size_t i = 0; i < designChoices.size(); ++i)
+        if (wanted == lowerCase (designChoices[i]))
+            return ok ((double) i / (double) (designChoices.size() - 1));
+    return fail ("--design must be classic or precise");
+}
+
+const std::array<ParameterRow, numParameters> rows { {
+    { ids::distance, "Distance", defaults::distance, nullptr, 0, true, distanceHostText, distanceDisplayText,
+      parseDistance, "--distance", "D", "300m, 1.5km, 984ft, 2mi (0 to 20 mi)" },
+    { ids::temperature, "Temperature", defaults::temperature, nullptr, 0, true, temperatureHostText,
+      temperatureDisplayText, parseTemperature, "--temperature", "T", "20C or 68F (-30 to 50 C)" },
+    { ids::humidity, "Humidity", defaults::humidity, nullptr, 0, true, humidityText, sameInBothUnits<humidityText>,
+      parseHumidity, "--humidity", "H", "relative humidity in percent (0 to 100)" },
+    { ids::distanceAtt, "Distance Att", defaults::distanceAtt, nullptr, 0, true, distanceAttText,
+      sameInBothUnits<distanceAttText>, parseDistanceAtt, "--distance-att", "A", "level drop in dB per doubling of distance (0 to 18)" },
+    { ids::dryWet, "Dry/Wet", defaults::dryWet, nullptr, 0, true, dryWetText, sameInBothUnits<dryWetText>, parseDryWet,
+      "--dry-wet", "W", "share of the effect in percent (0 to 100)" },
+    { ids::gain, "Gain", defaults::gain, nullptr, 0, true, gainText, sameInBothUnits<gainText>, parseGain, "--gain", "G",
+      "output gain in dB (up to +20) or -inf" },
+    // Not automatable: a design change mid-note is a mix decision, not a gesture.
+    { ids::design, "Design", 0.0f, designChoices.data(), (int) designChoices.size(), false, designText,
+      sameInBothUnits<designText>, parseDesign, "--design", "D", "classic (default) or precise: how the cascade follows the curve" },
+} };
+} // namespace
+
+const std::array<ParameterRow, numParameters>& parameterRows() noexcept { return rows; }
+
+const ParameterRow& parameterRow (Parameter p) noexcept { return rows[(size_t) p]; }
+
+const ParameterRow* findParameterRow (const std::string& idOrName) noexcept
+{
+    for (const auto& row : rows)
+        if (idOrName == row.id || idOrName == row.name)
+            return &row;
+    return nullptr;
+}
+} // namespace farsound

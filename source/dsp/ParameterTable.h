@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ParameterScales.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+// Every parameter in one row: its identity, its value texts in both unit systems and how a text
+// in the units people use becomes its stored value. The host's parameter layout, the editor's
+// value labels, the renderer's options and usage text, and the tests are made from these rows.
+namespace farsound
+{
+enum class Units
+{
+    imperial,
+    metric
+};
+
+// A text read as a stored value (0..1), or what is wrong with it.
+struct ParsedValue
+{
+    std::optional<float> value;
+    std::string error;
+};
+
+struct ParameterRow
+{
+    const char* id;     // the saved state's key and the LV2 symbol: never renamed
+    const char* name;   // the host's name
+    float defaultValue; // stored value; for a choice, the index of the default choice
+    const char* const* choices = nullptr; // a choice parameter's names (null for a continuous one)
+    int numChoices = 0;
+    bool automatable = true;
+    // The host's value text (in the host's fixed units), and the editor's in the chosen units.
+    std::string (*hostText) (float value) = nullptr;
+    std::string (*displayText) (float value, Units units) = nullptr;
+    // "300m", "68F", "-3", "precise": the normalised value (0..1) a host is handed, or an error.
+    ParsedValue (*parse) (const std::string& text) = nullptr;
+    const char* option = nullptr;      // the renderer's option
+    const char* optionValue = nullptr; // the name of its value in the usage text
+    const char* optionHelp = nullptr;  // and its line there
+
+    bool isChoice() const noexcept { return choices != nullptr; }
+};
+
+// In the order the host sees them; new parameters are appended.
+enum class Parameter
+{
+    distance,
+    temperature,
+    humidity,
+    distanceAtt,
+    dryWet,
+    gain,
+    design
+};
+constexpr int numParameters = 7;
+
+const std::array<ParameterRow, numParameters>& parameterRows() noexcept;
+const ParameterRow& parameterRow (Parameter p) noexcept;
+
+// The row with this ID or host name, or null.
+const ParameterRow* findParameterRow (const std::string& idOrName) noexcept;
+
+// The texts' shared form: one decimal and a unit after a space ("984.3 ft", "70.0 %").
+std::string oneDecimal (double value, const char* unit);
+} // namespace farsound

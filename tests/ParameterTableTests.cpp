@@ -1,0 +1,57 @@
+// The parameter table's texts in the units people use: read back into stored values with the
+// plug-in's own scales, and refused with a reason when they are not a value.
+#include "dsp/ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace farsound;
+
+TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
+{
+    const struct { Parameter parameter; const char* text; float expected; } cases[] = {
+        { Parameter::distance, "300m", 0.31071383f }, { Parameter::distance, "984.25ft", 0.31071383f },
+        { Parameter::distance, "20mi", 1.0f }, { Parameter::distance, "0km", 0.0f }, { Parameter::distance, "6600 ft", 0.5f },
+        { Parameter::temperature, "20C", 0.625f }, { Parameter::temperature, "68f", 0.625f }, { Parameter::temperature, "-30C", 0.0f },
+        { Parameter::humidity, "70", 0.7f }, { Parameter::humidity, "45.5%", 0.455f },
+        { Parameter::distanceAtt, "4.5", 0.5f }, { Parameter::distanceAtt, "18", 1.0f },
+        { Parameter::dryWet, "0", 0.0f }, { Parameter::gain, "0", 0.56234133f }, { Parameter::gain, "20", 1.0f },
+        { Parameter::gain, "-inf", 0.0f }, { Parameter::design, "PRECISE", 1.0f }, { Parameter::design, "classic", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto parsed = parameterRow (c.parameter).parse (c.text);
+        ASSERT_TRUE (parsed.value.has_value()) << c.text << ": " << parsed.error;
+        EXPECT_NEAR (*parsed.value, c.expected, 2e-6) << c.text;
+    }
+
+    const struct { Parameter parameter; const char* text; const char* error; } bad[] = {
+        { Parameter::distance, "m", "distance must be a number with a unit" }, { Parameter::distance, "3..2km", "distance must be a number" },
+        { Parameter::distance, "-1m", "between 0 and 20 mi" }, { Parameter::distance, "300yd", "unknown distance unit 'yd'" },
+        { Parameter::gain, "loud", "gain must be a number of dB" }, { Parameter::humidity, "-5", "between 0 and 100 %" },
+        { Parameter::temperature, "20K", "use C or F" }, { Parameter::design, "fancy", "must be classic or precise" },
+    };
+    for (const auto& c : bad)
+    {
+        const auto parsed = parameterRow (c.parameter).parse (c.text);
+        EXPECT_FALSE (parsed.value.has_value()) << c.text;
+        EXPECT_NE (parsed.error.find (c.error), std::string::npos) << c.text << ": " << parsed.error;
+    }
+}
+
+TEST (ParameterTable, DisplayTextsFollowTheUnitSystem)
+{
+    const struct { Parameter parameter; float value; const char* imperial; const char* metric; } cases[] = {
+        { Parameter::distance, 0.31071383f, "984.3 ft", "300.0 m" }, { Parameter::distance, 1.0f, "20.0 mi", "32.2 km" },
+        { Parameter::temperature, 0.625f, "68.0 F", "20.0 C" }, { Parameter::humidity, 0.7f, "70.0 %", "70.0 %" },
+        { Parameter::gain, 0.0f, "-inf dB", "-inf dB" }, { Parameter::design, 1.0f, "Precise", "Precise" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto& row = parameterRow (c.parameter);
+        EXPECT_EQ (row.displayText (c.value, Units::imperial), c.imperial) << row.id;
+        EXPECT_EQ (row.displayText (c.value, Units::metric), c.metric) << row.id;
+    }
+    EXPECT_EQ (findParameterRow ("Dry/Wet"), &parameterRow (Parameter::dryWet));
+    EXPECT_EQ (findParameterRow ("dryWet"), &parameterRow (Parameter::dryWet));
+    EXPECT_EQ (findParameterRow ("wetness"), nullptr);
+}
