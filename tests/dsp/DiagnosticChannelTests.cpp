@@ -1,7 +1,8 @@
 // Diagnostic tables on their way from the audio thread to standard error: every table arrives as
-// the design would write it, a full storage drops and counts, and an offline run drops none.
-#include "ProcessorFixture.h"
+// the design would write it, and a full storage drops and counts.
+#include "StreamCapture.h"
 #include "dsp/DiagnosticChannel.h"
+#include "dsp/ParameterScales.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,4 @@ TEST (DiagnosticChannel, FullStorageDropsTablesAndSaysHowMany)
     publish (1);
     channel.writePending();
     EXPECT_EQ (out.text(), expected + one.str());
-}
-
-TEST (DiagnosticChannel, OfflineProcessingKeepsEveryTable)
-{
-    CerrCapture out;
-    FarsoundAudioProcessor p;
-    p.setNonRealtime (true);
-    setParam (p, "distance", 0.5f);
-    p.prepareToPlay (48000.0, 20000);
-    auto b = constantBuffer (2, 20000, 0.1f); // 318 designs in one block, more than the storage holds
-    process (p, b);
-    EXPECT_EQ (out.tables (p), 1 + 318);
-    EXPECT_EQ (out.text().find ("dropped"), std::string::npos);
 }

@@ -98,6 +98,20 @@ TEST (BlockProcessing, RedesignsEvery63SamplesAcrossBlocks)
     EXPECT_EQ (p.getCoeffUpdateCounter(), 1);
 }
 
+// Offline, a full storage waits for the writer: every table arrives.
+TEST (BlockProcessing, OfflineProcessingKeepsEveryDiagnosticTable)
+{
+    CerrCapture out;
+    FarsoundAudioProcessor p;
+    p.setNonRealtime (true);
+    setParam (p, "distance", 0.5f);
+    p.prepareToPlay (48000.0, 20000);
+    auto b = constantBuffer (2, 20000, 0.1f); // 318 designs in one block, more than the storage holds
+    process (p, b);
+    EXPECT_EQ (out.tables (p), 1 + 318);
+    EXPECT_EQ (out.text().find ("dropped"), std::string::npos);
+}
+
 TEST (BlockProcessing, EmptyBlockPublishesSilenceAndKeepsTheCadence)
 {
     FarsoundAudioProcessor p;
