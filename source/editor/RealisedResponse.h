@@ -9,8 +9,10 @@
 
 namespace farsound
 {
-// The response of the cascade that the processor installs for a set of knob values, designed
-// here with the same code on the message thread and kept until the values change.
+// The response of the chosen design for a set of knob values, designed here with the same code
+// on the message thread and kept until the values change. Classic's is exactly the cascade the
+// processor installs; Precise's is its converged design, which the processor's cascade (one
+// step per redesign) reaches once the knobs rest.
 class RealisedResponse
 {
 public:

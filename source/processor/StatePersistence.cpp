@@ -1,4 +1,4 @@
-// Saving and restoring the six parameter values as the host's opaque state block: the
+// Saving and restoring every parameter value as the host's opaque state block: the
 // parameter tree as one-line XML, wrapped in the framework's binary layout
 // (magic number, little-endian length, UTF-8 text, zero byte).
 

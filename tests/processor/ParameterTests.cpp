@@ -10,7 +10,7 @@ juce::String textOf (FarsoundAudioProcessor& p, const char* id, float value, int
 }
 } // namespace
 
-TEST (Parameters, HostSeesSixInOrderWithDefaults)
+TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
 {
     FarsoundAudioProcessor p;
     const struct { const char* id; const char* name; float defaultValue; const char* defaultText; } expected[] = {
