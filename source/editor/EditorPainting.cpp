@@ -3,7 +3,8 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/Fonts.h"
-#include "editor/LayoutFrame.h"
+#include "dsp/ParameterTable.h"
+#include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 
 using namespace farsound::palette;
@@ -30,7 +31,8 @@ void FarsoundAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (paper);
 
-    const auto frame = farsound::LayoutFrame::forSize (getWidth(), getHeight());
+    const auto layout = farsound::EditorLayout::forSize (getWidth(), getHeight());
+    const auto& frame = layout.frame;
     drawHeader (g, frame.header());
 
     for (const auto& column : { frame.distanceColumn(), frame.environmentColumn(), frame.gainColumn() })
@@ -45,18 +47,15 @@ void FarsoundAudioProcessorEditor::paint (juce::Graphics& g)
     drawVerticalSectionLabel (g, "ENVIRONMENT", frame.environmentColumn(), 28);
     drawVerticalSectionLabel (g, "GAIN", frame.gainColumn(), 28);
 
-    const int T = frame.headerHeight, C1 = frame.distanceWidth, X3 = frame.gainColumn().getX();
-    const struct { const char* text; int x, y, w; } captions[] = {
-        { "UNITS", 284, T + 42, 44 },
-        { "Location", C1 + 88, T + 52, 136 },
-        { "Temperature", C1 + 182, T + 138, 104 },
-        { "Humidity", C1 + 182, T + 232, 104 },
-        { "Distance Att", X3 + 132, T + 58, 92 },
-        { "Dry/Wet", X3 + 132, T + 158, 92 },
-        { "Gain", X3 + 132, T + 248, 92 },
-    };
+    // Each knob's caption is its parameter's name.
     g.setColour (softInk);
     g.setFont (farsound::editorFont (12.0f, false));
-    for (const auto& c : captions)
-        g.drawText (c.text, juce::Rectangle<float> ((float) c.x, (float) c.y, (float) c.w, 18.0f), juce::Justification::left, true);
+    auto caption = [&g] (const juce::String& text, juce::Rectangle<int> area) {
+        g.drawText (text, area.toFloat(), juce::Justification::left, true);
+    };
+    caption ("UNITS", layout.unitsCaption);
+    caption ("Location", layout.locationCaption);
+    for (int i = 0; i < numKnobs; ++i)
+        if (! layout.knobs[(size_t) i].caption.isEmpty())
+            caption (farsound::parameterRow (knobParameters[(size_t) i]).name, layout.knobs[(size_t) i].caption);
 }

@@ -2,7 +2,7 @@
 
 #include "dsp/ParameterTable.h"
 #include "editor/Fonts.h"
-#include "editor/LayoutFrame.h"
+#include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 #include "editor/ResponseGraph.h"
 #include "editor/Units.h"
@@ -64,27 +64,16 @@ FarsoundAudioProcessorEditor::~FarsoundAudioProcessorEditor()
 
 void FarsoundAudioProcessorEditor::resized()
 {
-    const auto f = farsound::LayoutFrame::forSize (getWidth(), getHeight());
-    const int T = f.headerHeight, C1 = f.distanceWidth, C12 = f.distanceWidth + f.environmentWidth;
-
-    distanceSlider.setBounds (128, T + 66, 204, 204);
-    distanceValueLabel.setBounds (116, T + 282, 228, 24);
-    unitToggle.setBounds (328, T + 38, 72, 24);
-    // Above the graph's right end, next to the curve they change.
-    const auto graph = farsound::responseGraphArea (f.header());
-    classicButton.setBounds (graph.getRight() - 132, graph.getY() - 26, 66, 20);
-    preciseButton.setBounds (graph.getRight() - 66, graph.getY() - 26, 66, 20);
-    locationComboBox.setBounds (C1 + 88, T + 72, 190, 28);
-    temperatureSlider.setBounds (C1 + 88, T + 138, 84, 84);
-    temperatureValueLabel.setBounds (C1 + 182, T + 168, 88, 24);
-    humiditySlider.setBounds (C1 + 88, T + 232, 84, 84);
-    humidityValueLabel.setBounds (C1 + 182, T + 262, 88, 24);
-    distanceAttSlider.setBounds (C12 + 70, T + 50, 74, 74);
-    dryWetSlider.setBounds (C12 + 70, T + 150, 74, 74);
-    gainSlider.setBounds (C12 + 70, T + 242, 74, 74);
-    distanceAttValueLabel.setBounds (C12 + 150, T + 82, 88, 24);
-    dryWetValueLabel.setBounds (C12 + 150, T + 182, 88, 24);
-    gainValueLabel.setBounds (C12 + 150, T + 274, 88, 24);
+    const auto layout = farsound::EditorLayout::forSize (getWidth(), getHeight());
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        getSlider (i).setBounds (layout.knobs[(size_t) i].knob);
+        getValueLabel (i).setBounds (layout.knobs[(size_t) i].label);
+    }
+    unitToggle.setBounds (layout.unitToggle);
+    locationComboBox.setBounds (layout.locationChooser);
+    classicButton.setBounds (layout.classicButton);
+    preciseButton.setBounds (layout.preciseButton);
 }
 
 void FarsoundAudioProcessorEditor::timerCallback()

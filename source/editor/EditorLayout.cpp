@@ -1,0 +1,35 @@
+#include "editor/EditorLayout.h"
+
+#include "editor/ResponseGraph.h"
+
+namespace farsound
+{
+EditorLayout EditorLayout::forSize (int width, int height)
+{
+    EditorLayout l;
+    l.frame = LayoutFrame::forSize (width, height);
+    const int T = l.frame.headerHeight, C1 = l.frame.distanceWidth, C12 = C1 + l.frame.environmentWidth;
+    const int X3 = l.frame.gainColumn().getX();
+    using R = juce::Rectangle<int>;
+
+    // Captions are one line of 18 px, left-aligned.
+    l.knobs = { {
+        { R (128, T + 66, 204, 204), R (116, T + 282, 228, 24), {} },
+        { R (C1 + 88, T + 138, 84, 84), R (C1 + 182, T + 168, 88, 24), R (C1 + 182, T + 138, 104, 18) },
+        { R (C1 + 88, T + 232, 84, 84), R (C1 + 182, T + 262, 88, 24), R (C1 + 182, T + 232, 104, 18) },
+        { R (C12 + 70, T + 50, 74, 74), R (C12 + 150, T + 82, 88, 24), R (X3 + 132, T + 58, 92, 18) },
+        { R (C12 + 70, T + 150, 74, 74), R (C12 + 150, T + 182, 88, 24), R (X3 + 132, T + 158, 92, 18) },
+        { R (C12 + 70, T + 242, 74, 74), R (C12 + 150, T + 274, 88, 24), R (X3 + 132, T + 248, 92, 18) },
+    } };
+    l.unitsCaption = { 284, T + 42, 44, 18 };
+    l.unitToggle = { 328, T + 38, 72, 24 };
+    l.locationCaption = { C1 + 88, T + 52, 136, 18 };
+    l.locationChooser = { C1 + 88, T + 72, 190, 28 };
+
+    // The design buttons sit above the graph's right end, next to the curve they change.
+    l.graph = responseGraphArea (l.frame.header());
+    l.classicButton = { l.graph.getRight() - 132, l.graph.getY() - 26, 66, 20 };
+    l.preciseButton = { l.graph.getRight() - 66, l.graph.getY() - 26, 66, 20 };
+    return l;
+}
+} // namespace farsound
