@@ -46,24 +46,26 @@ AirConditions airConditionsFromNormalised (float temperature, float humidity) no
     return { kelvin, rh };
 }
 
-AirTerms computeAirTerms (double T, double rh) noexcept
+AirTerms computeAirTerms (double T, double rh, double pr) noexcept
 {
+    // pr = pa / pr,ref: the saturation pressure is taken over the ambient pressure, both
+    // relaxation frequencies scale with it and the classical term with its inverse.
     const double tRel = T / 293.15;
     AirTerms a {};
-    a.h = rh * std::pow (10.0, 4.6151 - 6.8346 * std::pow (273.16 / T, 1.261));
-    a.frO = 24.0 + 40400.0 * a.h * (0.02 + a.h) / (0.391 + a.h);
-    a.frN = std::pow (tRel, -0.5) * (9.0 + 280.0 * a.h * std::exp (-4.17 * (std::pow (tRel, -1.0 / 3.0) - 1.0)));
-    a.cCl = 1.84e-11 * std::sqrt (tRel);
+    a.h = rh * std::pow (10.0, 4.6151 - 6.8346 * std::pow (273.16 / T, 1.261)) / pr;
+    a.frO = pr * (24.0 + 40400.0 * a.h * (0.02 + a.h) / (0.391 + a.h));
+    a.frN = pr * (std::pow (tRel, -0.5) * (9.0 + 280.0 * a.h * std::exp (-4.17 * (std::pow (tRel, -1.0 / 3.0) - 1.0))));
+    a.cCl = 1.84e-11 * std::sqrt (tRel) / pr;
     a.cO = 0.01275 * std::exp (-2239.1 / T);
     a.cN = 0.1068 * std::exp (-3352.0 / T);
     a.cT = std::pow (tRel, -2.5);
     return a;
 }
 
-AirTerms airTermsFromNormalised (float temperature, float humidity) noexcept
+AirTerms airTermsFromNormalised (float temperature, float humidity, float altitude) noexcept
 {
     const auto c = airConditionsFromNormalised (temperature, humidity);
-    return computeAirTerms (c.kelvin, c.relativeHumidityPercent);
+    return computeAirTerms (c.kelvin, c.relativeHumidityPercent, scales::pressureRatioAtAltitude (altitude));
 }
 
 double airAbsorptionDbPerMetre (double f, const AirTerms& a) noexcept

@@ -1,7 +1,8 @@
 #pragma once
 
-// Atmospheric absorption of sound (ISO 9613-1, pure-tone coefficient at the reference
-// pressure), band-averaged over a narrow Gaussian band and blended with the dry signal.
+// Atmospheric absorption of sound (ISO 9613-1, pure-tone coefficient with the air's pressure
+// as a ratio to the reference 101.325 kPa), band-averaged over a narrow Gaussian band and
+// blended with the dry signal.
 // Pure functions: no state, no allocation, safe on any thread.
 
 namespace farsound
@@ -14,7 +15,8 @@ constexpr double bandSigmaHz = 75.0;
 constexpr float bandPointLimitDb = 140.0f;
 double bandWeight (int point) noexcept; // exp(-s^2 / 2) at s = (point - 30) / 10
 
-// Frequency-independent terms of the absorption coefficient for one temperature and humidity.
+// Frequency-independent terms of the absorption coefficient for one temperature, humidity and
+// pressure.
 struct AirTerms
 {
     double h;   // molar concentration of water vapour, %
@@ -34,8 +36,10 @@ struct AirConditions
 };
 
 AirConditions airConditionsFromNormalised (float temperature, float humidity) noexcept;
-AirTerms computeAirTerms (double kelvin, double relativeHumidityPercent) noexcept;
-AirTerms airTermsFromNormalised (float temperature, float humidity) noexcept;
+// pressureRatio is the ambient over the reference pressure: at 1 every term is what it is
+// without it, bit for bit.
+AirTerms computeAirTerms (double kelvin, double relativeHumidityPercent, double pressureRatio = 1.0) noexcept;
+AirTerms airTermsFromNormalised (float temperature, float humidity, float altitude = 0.0f) noexcept;
 
 // Pure-tone absorption coefficient in dB per metre at frequencyHz.
 double airAbsorptionDbPerMetre (double frequencyHz, const AirTerms& terms) noexcept;

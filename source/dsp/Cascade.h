@@ -27,10 +27,11 @@ struct SectionList
     std::array<BiquadCoefficients, maxSections> sections {};
 };
 
-// The four normalised inputs of a design.
+// The normalised inputs of a design (the altitude last: sea level when left out).
 struct DesignInputs
 {
     float distance, temperature, humidity, dryWet;
+    float altitude = 0.0f;
 };
 
 // The exact magnitude response in dB at hz of count sections (anything with normalised b0, b1,

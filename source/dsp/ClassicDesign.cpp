@@ -109,8 +109,9 @@ SectionList expandRuns (const PlacedRuns& runs) noexcept
 
 AnchorList buildAnchorList (const DesignInputs& in) noexcept
 {
-    return buildAnchorList ([&in] (double frequencyHz, bool& saturated) {
-        return targetAttenuationDb (frequencyHz, in.distance, in.temperature, in.humidity, in.dryWet, designCapDb, saturated);
+    const auto terms = airTermsFromNormalised (in.temperature, in.humidity, in.altitude);
+    return buildAnchorList ([&in, &terms] (double frequencyHz, bool& saturated) {
+        return targetAttenuationDb (frequencyHz, in.distance, terms, in.dryWet, designCapDb, saturated);
     });
 }
 

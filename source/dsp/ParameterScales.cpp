@@ -38,6 +38,20 @@ float humidityPercent (float value) noexcept { return 100.0f * clampUnit (value)
 
 float dryWetPercent (float value) noexcept { return 100.0f * clampUnit (value); }
 
+float altitudeMetres (float value) noexcept { return maxAltitudeMetres * clampUnit (value); }
+
+float altitudeFeet (float value) noexcept { return altitudeMetres (value) / metresPerFoot; }
+
+double normalisedAltitudeForMetres (double metres) noexcept
+{
+    return std::clamp (metres / (double) maxAltitudeMetres, 0.0, 1.0);
+}
+
+double pressureRatioAtAltitude (float value) noexcept
+{
+    return std::pow (1.0 - 2.25577e-5 * (double) altitudeMetres (value), 5.25588);
+}
+
 float distanceAttDb (float value) noexcept
 {
     const float x = clampUnit (value);

@@ -17,6 +17,7 @@ constexpr const char* distanceAtt = "distanceAtt";
 constexpr const char* dryWet = "dryWet";
 constexpr const char* gain = "gain";
 constexpr const char* design = "design";
+constexpr const char* altitude = "altitude";
 } // namespace ids
 
 namespace defaults
@@ -27,6 +28,7 @@ constexpr float humidity = 0.7f;           // 70 %
 constexpr float distanceAtt = 0.0f;        // no level drop
 constexpr float dryWet = 1.0f;             // fully wet
 constexpr float gain = 0.56233484f;        // 0 dB
+constexpr float altitude = 0.0f;           // sea level
 } // namespace defaults
 
 namespace scales
@@ -55,6 +57,18 @@ double celsiusToFahrenheit (double celsius) noexcept; // C * 9 / 5 + 32 (the ren
 
 float humidityPercent (float value) noexcept; // 100 * x
 float dryWetPercent (float value) noexcept;   // 100 * x
+
+// Altitude in metres: 9000 * x; in feet: metres / 0.3048.
+constexpr float maxAltitudeMetres = 9000.0f;
+float altitudeMetres (float value) noexcept;
+float altitudeFeet (float value) noexcept;
+double normalisedAltitudeForMetres (double metres) noexcept;
+
+// The air's pressure at an altitude over the sea-level reference (101.325 kPa), by the
+// International Standard Atmosphere's troposphere law (1 - 2.25577e-5 h/m)^5.25588; exactly 1
+// at sea level.
+double pressureRatioAtAltitude (float value) noexcept;
+constexpr double referencePressurePascal = 101325.0;
 
 // Level drop slope in dB per doubling of distance: (18 * x) * x.
 float distanceAttDb (float value) noexcept;

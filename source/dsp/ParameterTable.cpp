@@ -58,6 +58,13 @@ std::string gainText (float v)
     return std::abs (level) < 0.05f ? "0.0 dB" : oneDecimal (level, " dB");
 }
 
+std::string altitudeHostText (float v) { return oneDecimal (scales::altitudeFeet (v), " ft"); }
+
+std::string altitudeDisplayText (float v, Units units)
+{
+    return units == Units::metric ? oneDecimal (scales::altitudeMetres (v), " m") : altitudeHostText (v);
+}
+
 std::string designText (float index) { return designChoices[(size_t) designForValue (index)]; }
 
 // The same text in both unit systems.
@@ -187,6 +194,26 @@ ParsedValue parseGain (const std::string& text)
     return ok (scales::normalisedGainForDb (n));
 }
 
+ParsedValue parseAltitude (const std::string& text)
+{
+    double n = 0.0;
+    std::string unit;
+    if (! splitNumber (text, n, unit))
+        return fail ("altitude must be a number with a unit: m or ft (e.g. 1600m)");
+
+    double metres;
+    if (unit == "m")
+        metres = n;
+    else if (unit == "ft")
+        metres = scales::metresForFeet (n);
+    else
+        return fail ("unknown altitude unit '" + unit + "': use m or ft (e.g. 1600m)");
+
+    if (metres < 0.0 || metres > (double) scales::maxAltitudeMetres * (1.0 + 1e-9))
+        return fail ("altitude must be between 0 and 9000 m (29528 ft)");
+    return ok (scales::normalisedAltitudeForMetres (metres));
+}
+
 ParsedValue parseDesign (const std::string& text)
 {
     const auto wanted = lowerCase (trimmed (text));
@@ -212,6 +239,8 @@ const std::array<ParameterRow, numParameters> rows { {
     // Not automatable: a design change mid-note is a mix decision, not a gesture.
     { ids::design, "Design", 0.0f, designChoices.data(), (int) designChoices.size(), false, designText,
       sameInBothUnits<designText>, parseDesign, "--design", "D", "classic (default) or precise: how the cascade follows the curve" },
+    { ids::altitude, "Altitude", defaults::altitude, nullptr, 0, true, altitudeHostText, altitudeDisplayText,
+      parseAltitude, "--altitude", "ALT", "1600m or 5250ft above sea level (0 to 9000 m): the air's pressure" },
 } };
 } // namespace
 

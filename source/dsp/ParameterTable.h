@@ -53,9 +53,10 @@ enum class Parameter
     distanceAtt,
     dryWet,
     gain,
-    design
+    design,
+    altitude
 };
-constexpr int numParameters = 7;
+constexpr int numParameters = 8;
 
 const std::array<ParameterRow, numParameters>& parameterRows() noexcept;
 const ParameterRow& parameterRow (Parameter p) noexcept;

@@ -53,7 +53,7 @@ void TargetSampler::prepare (double sampleRate) noexcept
 
 void TargetSampler::sample (const DesignInputs& in, std::array<double, gridSize>& targetDb) const noexcept
 {
-    const auto terms = airTermsFromNormalised (in.temperature, in.humidity);
+    const auto terms = airTermsFromNormalised (in.temperature, in.humidity, in.altitude);
     const double pathMetres = (double) scales::distanceMetres (in.distance);
     const double wet = (double) scales::clampUnit (in.dryWet);
 

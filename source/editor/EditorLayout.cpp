@@ -20,6 +20,8 @@ EditorLayout EditorLayout::forSize (int width, int height)
         { R (C12 + 70, T + 50, 74, 74), R (C12 + 150, T + 82, 88, 24), R (X3 + 132, T + 58, 92, 18) },
         { R (C12 + 70, T + 150, 74, 74), R (C12 + 150, T + 182, 88, 24), R (X3 + 132, T + 158, 92, 18) },
         { R (C12 + 70, T + 242, 74, 74), R (C12 + 150, T + 274, 88, 24), R (X3 + 132, T + 248, 92, 18) },
+        // Altitude: where the distance column is free, right of the distance knob.
+        { R (356, T + 170, 64, 64), R (346, T + 240, 84, 24), R (350, T + 150, 80, 18) },
     } };
     l.unitsCaption = { 284, T + 42, 44, 18 };
     l.unitToggle = { 328, T + 38, 72, 24 };

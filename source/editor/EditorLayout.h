@@ -19,8 +19,9 @@ struct EditorLayout
     };
 
     LayoutFrame frame;
-    // In the order of the editor's knobs: distance, temperature, humidity, distanceAtt, dryWet, gain.
-    std::array<KnobPlace, 6> knobs;
+    // In the order of the editor's knobs: distance, temperature, humidity, distanceAtt, dryWet,
+    // gain, altitude.
+    std::array<KnobPlace, 7> knobs;
     juce::Rectangle<int> unitsCaption, unitToggle;
     juce::Rectangle<int> locationCaption, locationChooser;
     juce::Rectangle<int> graph, classicButton, preciseButton;

@@ -148,6 +148,7 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     };
     drawReadouts (g, readouts, R, (float) y);
 
-    const auto& realised = realisedResponse.levelsDb ({ vd, vt, vh, vw }, processorRef.getCurrentSampleRate(), processorRef.chosenDesign());
-    farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, figures.distanceDropDb, &realised });
+    const float vz = value (altitudeSlider);
+    const auto& realised = realisedResponse.levelsDb ({ vd, vt, vh, vw, vz }, processorRef.getCurrentSampleRate(), processorRef.chosenDesign());
+    farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, vz, figures.distanceDropDb, &realised });
 }

@@ -22,6 +22,7 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcess
     const std::pair<juce::Slider*, const char*> sliders[] = {
         { &distanceSlider, "magenta" }, { &temperatureSlider, "cyan" }, { &humiditySlider, "cyan" },
         { &distanceAttSlider, "coral" }, { &dryWetSlider, "coral" }, { &gainSlider, "coral" },
+        { &altitudeSlider, "cyan" },
     };
     for (auto [slider, role] : sliders)
     {
@@ -34,16 +35,16 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcess
         addAndMakeVisible (*entry.first);
 
     std::unique_ptr<Attachment>* attachments[] = { &distanceAttachment, &temperatureAttachment, &humidityAttachment,
-                                                   &distanceAttAttachment, &dryWetAttachment, &gainAttachment };
+                                                   &distanceAttAttachment, &dryWetAttachment, &gainAttachment,
+                                                   &altitudeAttachment };
     for (int i = 0; i < numKnobs; ++i)
         *attachments[i] = std::make_unique<Attachment> (processorRef.apvts, farsound::parameterRow (knobParameters[(size_t) i]).id,
                                                         getSlider (i));
 
-    for (auto* label : { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel,
-                         &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel })
+    for (int i = 0; i < numKnobs; ++i)
     {
-        configureValueLabel (*label);
-        addAndMakeVisible (*label);
+        configureValueLabel (getValueLabel (i));
+        addAndMakeVisible (getValueLabel (i));
     }
 
     configureLocationComboBox();

@@ -25,18 +25,19 @@ public:
     void timerCallback() override;
 
     // The parameters the knobs set, in the order of getSlider and getValueLabel.
-    static constexpr int numKnobs = 6;
+    static constexpr int numKnobs = 7;
     static constexpr std::array<farsound::Parameter, numKnobs> knobParameters {
         farsound::Parameter::distance, farsound::Parameter::temperature, farsound::Parameter::humidity,
         farsound::Parameter::distanceAtt, farsound::Parameter::dryWet, farsound::Parameter::gain,
+        farsound::Parameter::altitude,
     };
 
     // Views for tests and tools.
     float getDisplayPeakLeft() const noexcept { return displayPeakLeft; }
     float getDisplayPeakRight() const noexcept { return displayPeakRight; }
     bool isShowingMetricUnits() const noexcept { return useMetricUnits; }
-    juce::Slider& getSlider (int index) { return *std::array<juce::Slider*, 6> { &distanceSlider, &temperatureSlider, &humiditySlider, &distanceAttSlider, &dryWetSlider, &gainSlider }[(size_t) index]; }
-    juce::Label& getValueLabel (int index) { return *std::array<juce::Label*, 6> { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel, &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel }[(size_t) index]; }
+    juce::Slider& getSlider (int index) { return *std::array<juce::Slider*, numKnobs> { &distanceSlider, &temperatureSlider, &humiditySlider, &distanceAttSlider, &dryWetSlider, &gainSlider, &altitudeSlider }[(size_t) index]; }
+    juce::Label& getValueLabel (int index) { return *std::array<juce::Label*, numKnobs> { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel, &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel, &altitudeValueLabel }[(size_t) index]; }
     juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
     juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
     juce::TextButton& getDesignButton (farsound::Design d) noexcept { return d == farsound::Design::precise ? preciseButton : classicButton; }
@@ -56,16 +57,16 @@ private:
     FarsoundAudioProcessor& processorRef;
     FarsoundLookAndFeel customLookAndFeel;
 
-    juce::Slider distanceSlider, temperatureSlider, humiditySlider, distanceAttSlider, dryWetSlider, gainSlider;
+    juce::Slider distanceSlider, temperatureSlider, humiditySlider, distanceAttSlider, dryWetSlider, gainSlider, altitudeSlider;
     juce::Label distanceValueLabel, temperatureValueLabel, humidityValueLabel, distanceAttValueLabel,
-        dryWetValueLabel, gainValueLabel;
+        dryWetValueLabel, gainValueLabel, altitudeValueLabel;
     juce::ComboBox locationComboBox;
     juce::TextButton unitToggle;
     juce::TextButton classicButton, preciseButton;
     farsound::RealisedResponse realisedResponse;
 
     std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment,
-        distanceAttAttachment, dryWetAttachment, gainAttachment;
+        distanceAttAttachment, dryWetAttachment, gainAttachment, altitudeAttachment;
 
     bool useMetricUnits = false;
     bool ignoreLocationChange = false;

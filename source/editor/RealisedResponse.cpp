@@ -11,7 +11,8 @@ const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (c
 {
     const bool same = key.valid && key.design == design && exactlyEqual (key.sampleRate, sampleRate)
                    && exactlyEqual (key.inputs.distance, in.distance) && exactlyEqual (key.inputs.temperature, in.temperature)
-                   && exactlyEqual (key.inputs.humidity, in.humidity) && exactlyEqual (key.inputs.dryWet, in.dryWet);
+                   && exactlyEqual (key.inputs.humidity, in.humidity) && exactlyEqual (key.inputs.dryWet, in.dryWet)
+                   && exactlyEqual (key.inputs.altitude, in.altitude);
     if (same)
         return levels;
     key = { in, sampleRate, design, true };

@@ -83,7 +83,7 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
     }
 
     // The curve, with one set of air terms.
-    const auto terms = airTermsFromNormalised (in.temperature, in.humidity);
+    const auto terms = airTermsFromNormalised (in.temperature, in.humidity, in.altitude);
     juce::Path curve;
     for (int i = 0; i < responseGraphPoints; ++i)
     {

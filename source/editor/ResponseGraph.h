@@ -15,7 +15,7 @@ constexpr int responseGraphPoints = 160;
 // (NaN where there is nothing to draw).
 struct ResponseGraphInputs
 {
-    float distance, temperature, humidity, dryWet;
+    float distance, temperature, humidity, dryWet, altitude;
     float distanceDropDb;
     const std::array<float, responseGraphPoints>* realisedDb = nullptr;
 };

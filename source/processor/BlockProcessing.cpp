@@ -14,7 +14,7 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 48000.0;
 
     for (auto* smoother : { &distanceSmoothed, &temperatureSmoothed, &humiditySmoothed,
-                            &distanceAttSmoothed, &dryWetSmoothed, &gainSmoothed })
+                            &distanceAttSmoothed, &dryWetSmoothed, &gainSmoothed, &altitudeSmoothed })
         smoother->reset (currentSampleRate, smoothingSeconds);
     followParameters (true);
 
@@ -30,11 +30,12 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
         // Off the audio thread: the first design of a new rate may iterate to the end.
         farsound::SectionList first;
         preciseDesigner.designConverged ({ distanceParam->load(), temperatureParam->load(), humidityParam->load(),
-                                           dryWetParam->load() }, first);
+                                           dryWetParam->load(), altitudeParam->load() }, first);
     }
     stateRestoredSincePrepare = false;
 
     samplesSinceBoundary = 0;
+    designAltitude = altitudeSmoothed.getCurrentValue();
     updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());
     markRedesignBoundary();
     coeffUpdateCounter = 0;
@@ -68,7 +69,7 @@ void FarsoundAudioProcessor::followParameters (bool jump) noexcept
     const std::pair<Smoother*, std::atomic<float>*> pairs[] = {
         { &distanceSmoothed, distanceParam }, { &temperatureSmoothed, temperatureParam },
         { &humiditySmoothed, humidityParam }, { &distanceAttSmoothed, distanceAttParam },
-        { &dryWetSmoothed, dryWetParam }, { &gainSmoothed, gainParam },
+        { &dryWetSmoothed, dryWetParam }, { &gainSmoothed, gainParam }, { &altitudeSmoothed, altitudeParam },
     };
     for (const auto& [smoother, param] : pairs)
     {
@@ -125,6 +126,7 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
         const float a = distanceAttSmoothed.getNextValue();
         const float w = dryWetSmoothed.getNextValue();
         const float g = gainSmoothed.getNextValue();
+        designAltitude = altitudeSmoothed.getNextValue();
 
         const int old = coeffUpdateCounter;
         coeffUpdateCounter = old + 1;

@@ -19,6 +19,7 @@ FarsoundAudioProcessor::FarsoundAudioProcessor()
     dryWetParam = apvts.getRawParameterValue (farsound::ids::dryWet);
     gainParam = apvts.getRawParameterValue (farsound::ids::gain);
     designParam = apvts.getRawParameterValue (farsound::ids::design);
+    altitudeParam = apvts.getRawParameterValue (farsound::ids::altitude);
 }
 
 FarsoundAudioProcessor::~FarsoundAudioProcessor() = default;
@@ -62,7 +63,7 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     const auto chosen = chosenDesign();
     const bool precise = chosen == farsound::Design::precise;
     const bool withTable = ! precise && farsound::isInDiagnosticWindow (distance);
-    const DesignKey key { distance, temperature, humidity, dryWet, currentSampleRate, chosen };
+    const DesignKey key { distance, temperature, humidity, dryWet, designAltitude, currentSampleRate, chosen };
     if (hasLastDesign && key == lastDesign)
     {
         // The same design again: its coefficients are installed already, and its table is the last.
@@ -71,7 +72,7 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
         return;
     }
 
-    const farsound::DesignInputs inputs { distance, temperature, humidity, dryWet };
+    const farsound::DesignInputs inputs { distance, temperature, humidity, dryWet, designAltitude };
     if (precise)
     {
         preciseDesigner.design (inputs, design.sections);

@@ -132,9 +132,14 @@ private:
     std::atomic<float>* dryWetParam = nullptr;
     std::atomic<float>* gainParam = nullptr;
     std::atomic<float>* designParam = nullptr;
+    std::atomic<float>* altitudeParam = nullptr;
 
     Smoother distanceSmoothed, temperatureSmoothed, humiditySmoothed,
-             distanceAttSmoothed, dryWetSmoothed, gainSmoothed;
+             distanceAttSmoothed, dryWetSmoothed, gainSmoothed, altitudeSmoothed;
+
+    // The smoothed altitude at the current sample: the fifth design input, beside the four
+    // that updateFilterCoefficients takes.
+    float designAltitude = 0.0f;
 
     double currentSampleRate = 48000.0;
     int coeffUpdateCounter = 0;
@@ -160,7 +165,7 @@ private:
     // coefficients, so it is skipped.
     struct DesignKey
     {
-        float distance, temperature, humidity, dryWet;
+        float distance, temperature, humidity, dryWet, altitude;
         double sampleRate;
         farsound::Design design;
         bool operator== (const DesignKey& o) const noexcept
@@ -168,7 +173,7 @@ private:
             using farsound::exactlyEqual;
             return design == o.design && exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature)
                 && exactlyEqual (humidity, o.humidity) && exactlyEqual (dryWet, o.dryWet)
-                && exactlyEqual (sampleRate, o.sampleRate);
+                && exactlyEqual (altitude, o.altitude) && exactlyEqual (sampleRate, o.sampleRate);
         }
     };
     DesignKey lastDesign {};

@@ -16,6 +16,8 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::distanceAtt, "4.5", 0.5f }, { Parameter::distanceAtt, "18", 1.0f },
         { Parameter::dryWet, "0", 0.0f }, { Parameter::gain, "0", 0.56234133f }, { Parameter::gain, "20", 1.0f },
         { Parameter::gain, "-inf", 0.0f }, { Parameter::design, "PRECISE", 1.0f }, { Parameter::design, "classic", 0.0f },
+        { Parameter::altitude, "1600m", 1600.0f / 9000.0f }, { Parameter::altitude, "5250ft", 1600.2f / 9000.0f },
+        { Parameter::altitude, "0 m", 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -29,6 +31,7 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::distance, "-1m", "between 0 and 20 mi" }, { Parameter::distance, "300yd", "unknown distance unit 'yd'" },
         { Parameter::gain, "loud", "gain must be a number of dB" }, { Parameter::humidity, "-5", "between 0 and 100 %" },
         { Parameter::temperature, "20K", "use C or F" }, { Parameter::design, "fancy", "must be classic or precise" },
+        { Parameter::altitude, "9001m", "between 0 and 9000 m" }, { Parameter::altitude, "2km", "use m or ft" },
     };
     for (const auto& c : bad)
     {
@@ -44,6 +47,7 @@ TEST (ParameterTable, DisplayTextsFollowTheUnitSystem)
         { Parameter::distance, 0.31071383f, "984.3 ft", "300.0 m" }, { Parameter::distance, 1.0f, "20.0 mi", "32.2 km" },
         { Parameter::temperature, 0.625f, "68.0 F", "20.0 C" }, { Parameter::humidity, 0.7f, "70.0 %", "70.0 %" },
         { Parameter::gain, 0.0f, "-inf dB", "-inf dB" }, { Parameter::design, 1.0f, "Precise", "Precise" },
+        { Parameter::altitude, 0.5f, "14763.8 ft", "4500.0 m" },
     };
     for (const auto& c : cases)
     {

@@ -122,9 +122,12 @@ TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
     EXPECT_EQ (editor.getUnitToggle().getButtonText(), "ft / F");
     EXPECT_EQ (editor.getLocationChooser().getText(), "");
     EXPECT_EQ (editor.getLocationChooser().getTextWhenNothingSelected(), "(Custom)");
-    const char* imperial[] = { "984.3 ft", "68.0 F", "70.0 %", "0.0 dB", "100.0 %", "0.0 dB" };
-    for (int i = 0; i < 6; ++i)
+    const char* imperial[] = { "984.3 ft", "68.0 F", "70.0 %", "0.0 dB", "100.0 %", "0.0 dB", "0.0 ft" };
+    for (int i = 0; i < FarsoundAudioProcessorEditor::numKnobs; ++i)
         EXPECT_EQ (text (i), imperial[i]);
+    setParam (p, "altitude", 0.5f);
+    editor.timerCallback();
+    EXPECT_EQ (text (6), "14763.8 ft");
 
     editor.getUnitToggle().triggerClick();
     runMessageLoop (50);
@@ -132,6 +135,7 @@ TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
     EXPECT_EQ (editor.getUnitToggle().getButtonText(), "m / C");
     EXPECT_EQ (text (distance), "300.0 m");
     EXPECT_EQ (text (temperature), "20.0 C");
+    EXPECT_EQ (text (6), "4500.0 m");
 
     editor.getUnitToggle().triggerClick();
     runMessageLoop (50);

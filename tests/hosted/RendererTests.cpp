@@ -4,6 +4,7 @@
 #include "HostedPlugin.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/ParameterTable.h"
+#include "dsp/SpeedOfSound.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -248,7 +249,12 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
         b.setSample (0, 0, 0.5f);
         writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
     }
-    const struct { const char* temperature; int arrival; } arrivals[] = { { "20C", 47998 }, { "-30C", 52702 } };
+    // The speed of sound follows the render's air: temperature, the default humidity, sea level.
+    auto arrivalAt = [] (const char* temperature) {
+        const float t = *farsound::parameterRow (farsound::Parameter::temperature).parse (temperature).value;
+        return juce::roundToInt (48000.0 * 343.2 / farsound::speedOfSoundFromNormalised (t, farsound::defaults::humidity, 0.0f));
+    };
+    const struct { const char* temperature; int arrival; } arrivals[] = { { "20C", arrivalAt ("20C") }, { "-30C", arrivalAt ("-30C") } };
     for (const auto& a : arrivals)
     {
         const auto output = dir.getChildFile (juce::String ("arrival") + a.temperature + ".wav");
@@ -296,7 +302,7 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
         }
     }
     const double heardHz = (crossings - 1) * 48000.0 / (last - first);
-    const double c = 331.3 * std::sqrt (1.0 + 20.0 / 273.15);
+    const double c = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
     EXPECT_NEAR (heardHz, 1000.0 * c / (c + 34.32), 0.5);
 }
 
@@ -373,6 +379,7 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--preset", "Paris" }, 2, "unknown preset \"Paris\"; the presets are: \"African Savanna (Summer)\"" },
         { { good.getFullPathName(), out, "--bits", "12" }, 2, "--bits must be 16, 24 or 32" },
         { { good.getFullPathName(), out, "--design", "fancy" }, 2, "--design must be classic or precise" },
+        { { good.getFullPathName(), out, "--altitude", "2km" }, 2, "unknown altitude unit 'km': use m or ft" },
         { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, 1, "cannot be written with 32 bits" },
         { { good.getFullPathName() }, 2, "an INPUT and an OUTPUT file are needed" },
         { { good.getFullPathName(), out, "--frobnicate", "1" }, 2, "unknown option --frobnicate" },

@@ -1,5 +1,6 @@
 // Travel time and Doppler: the band-limited delay on its own, then through the renderer.
 #include "TravelTime.h"
+#include "dsp/SpeedOfSound.h"
 
 #include <gtest/gtest.h>
 
@@ -50,17 +51,10 @@ double thdPlusNoiseDb (const float* x, int n, double hz)
 }
 } // namespace
 
-TEST (TravelTime, SpeedOfSoundFollowsTheTemperature)
-{
-    EXPECT_NEAR (speedOfSound (20.0), 343.21, 0.01);
-    EXPECT_NEAR (speedOfSound (0.0), 331.3, 1e-9);
-    EXPECT_NEAR (speedOfSound (-30.0), 312.58, 0.01);
-}
-
 TEST (TravelTime, FractionalDelayKeepsASineClean)
 {
     // A 1 kHz sine at -6 dBFS delayed by 100.5 samples, a fixed half-sample fraction.
-    const double c = speedOfSound (20.0);
+    const double c = farsound::speedOfSound (20.0, 70.0, 101325.0);
     const SourcePath path ({ 100.5 * c / rate }, 48000);
     long emitted = 0;
     ArrivalResampler arrival (1, rate, path, c, 48000, 512, [&] (juce::AudioBuffer<float>& block) {

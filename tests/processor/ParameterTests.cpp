@@ -20,13 +20,14 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
         { "distanceAtt", "Distance Att", 0.0f, "0.0 dB" },
         { "dryWet", "Dry/Wet", 1.0f, "100.0 %" },
         { "gain", "Gain", 0.56233484f, "0.0 dB" },
+        { "altitude", "Altitude", 0.0f, "0.0 ft" }, // after the design choice
     };
 
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 7);
-    for (int i = 0; i < 6; ++i)
+    ASSERT_EQ (params.size(), 8);
+    for (int i = 0; i < 7; ++i)
     {
-        auto* param = dynamic_cast<juce::AudioParameterFloat*> (params[i]);
+        auto* param = dynamic_cast<juce::AudioParameterFloat*> (params[i < 6 ? i : 7]);
         ASSERT_NE (param, nullptr);
         const auto& e = expected[i];
         EXPECT_EQ (param->getParameterID(), e.id);
@@ -45,7 +46,7 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
         EXPECT_EQ (param->getCategory(), juce::AudioProcessorParameter::genericParameter);
     }
 
-    // The design choice comes last: the host saves it but offers it no automation lane.
+    // The design choice follows the first six: the host saves it but offers it no automation lane.
     auto* design = dynamic_cast<juce::AudioParameterChoice*> (params[6]);
     ASSERT_NE (design, nullptr);
     EXPECT_EQ (design->getParameterID(), "design");

@@ -78,6 +78,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
             setParam (p, "distanceAtt", phase);
             setParam (p, "dryWet", 1.0f - 0.5f * phase);
             setParam (p, "gain", 0.3f + 0.6f * phase);
+            setParam (p, "altitude", phase);
             setParam (p, "design", (float) ((block / 100) % 2)); // Classic and Precise, switched
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
@@ -144,7 +145,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesWhileTheEditorRuns)
     // The message thread meanwhile ticks, paints and moves every control.
     for (int round = 0; round < 60; ++round)
     {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < FarsoundAudioProcessorEditor::numKnobs; ++i)
             editor.getSlider (i).setValue (std::fmod (0.13 * (round + i), 1.0), juce::sendNotificationSync);
         editor.timerCallback();
         testing_support::snapshot (editor);

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "dsp/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST (State, BlockLayoutOfAFreshInstance)
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumAttributes(), 0);
-    EXPECT_EQ (xml->getNumChildElements(), 7);
+    EXPECT_EQ (xml->getNumChildElements(), farsound::numParameters);
     for (auto* child : xml->getChildIterator())
     {
         EXPECT_EQ (child->getTagName(), "PARAM");

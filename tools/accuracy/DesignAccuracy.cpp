@@ -19,7 +19,7 @@ DesignInputs Setting::inputs() const noexcept
 {
     return { (float) scales::normalisedDistanceForMetres (metres),
              (float) scales::normalisedTemperatureForFahrenheit (celsius * 1.8 + 32.0),
-             (float) (humidityPercent / 100.0), (float) dryWet };
+             (float) (humidityPercent / 100.0), (float) dryWet, (float) scales::normalisedAltitudeForMetres (altitudeMetres) };
 }
 
 bool Report::withinLimits (double metres) const noexcept
@@ -47,6 +47,7 @@ SectionList designSections (Design design, const DesignInputs& inputs, double sa
 Report measure (const SectionList& sections, const Setting& setting)
 {
     const auto in = setting.inputs();
+    const auto terms = airTermsFromNormalised (in.temperature, in.humidity, in.altitude);
     const double rate = setting.sampleRate;
     const double top = std::min (20000.0, 0.45 * rate);
     constexpr int points = 200;
@@ -58,7 +59,7 @@ Report measure (const SectionList& sections, const Setting& setting)
     {
         const double hz = 20.0 * std::pow (top / 20.0, n / (points - 1.0));
         bool saturated = false;
-        const double target = targetAttenuationDb (hz, in.distance, in.temperature, in.humidity, in.dryWet, farsound::designCapDb, saturated);
+        const double target = targetAttenuationDb (hz, in.distance, terms, in.dryWet, farsound::designCapDb, saturated);
         const double realised = -cascadeResponseDb (sections, hz, rate);
         if (target >= 60.0)
         {
@@ -98,6 +99,8 @@ std::vector<Setting> spreadSettings (int count)
         { 5.0, 50.0, 100.0, 1.0, 192000.0 },
         { 32000.0, -30.0, 0.0, 1.0, 8000.0 },
         { 10000.0, 50.0, 100.0, 0.4, 192000.0 },
+        { 1000.0, 0.0, 10.0, 1.0, 48000.0, 5000.0 },   // cold dry air high up
+        { 32000.0, -30.0, 0.0, 1.0, 44100.0, 9000.0 },
     };
 
     // A fixed pseudo-random spread over the rest of the range.
@@ -107,6 +110,13 @@ std::vector<Setting> spreadSettings (int count)
         state = state * 1664525u + 1013904223u;
         return (state >> 8) / 16777216.0;
     };
+    // Every other setting of the spread lies at an altitude of its own (from a generator of its
+    // own, so the other values are the same as at sea level).
+    unsigned altitudeState = 777u;
+    auto nextAltitude = [&altitudeState] {
+        altitudeState = altitudeState * 1664525u + 1013904223u;
+        return (altitudeState >> 8) / 16777216.0;
+    };
     while ((int) settings.size() < count)
     {
         const double metres = 5.0 * std::pow (32000.0 / 5.0, next());
@@ -114,7 +124,8 @@ std::vector<Setting> spreadSettings (int count)
         const double humidity = 100.0 * next();
         const double dryWet = next() < 0.7 ? 1.0 : 0.4 + 0.6 * next();
         const double rate = rates[(size_t) (next() * 11.0) % 11];
-        settings.push_back ({ metres, celsius, humidity, dryWet, rate });
+        const double altitude = settings.size() % 2 == 0 ? 9000.0 * nextAltitude() : 0.0;
+        settings.push_back ({ metres, celsius, humidity, dryWet, rate, altitude });
     }
     return settings;
 }

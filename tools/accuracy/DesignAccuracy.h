@@ -13,6 +13,7 @@ namespace farsound::accuracy
 struct Setting
 {
     double metres, celsius, humidityPercent, dryWet, sampleRate;
+    double altitudeMetres = 0.0;
     DesignInputs inputs() const noexcept;
 };
 

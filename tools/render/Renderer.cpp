@@ -5,6 +5,7 @@
 #include "StandardStreams.h"
 #include "TravelTime.h"
 #include "dsp/ParameterScales.h"
+#include "dsp/SpeedOfSound.h"
 
 #include <filesystem>
 
@@ -226,9 +227,13 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt (0.0)));
     hosting::settle (plugin, sampleRate, options.blockSize, channels);
 
-    // Travel time: the speed of sound in the render's air.
-    const double celsius = scales::fahrenheitToCelsius (scales::temperatureFahrenheit (temperature->getValue()));
-    const double speed = speedOfSound (celsius);
+    // Travel time: the speed of sound in the render's air (temperature, humidity, altitude).
+    auto valueOf = [&plugin] (const char* id, float otherwise) {
+        auto* p = hosting::findParameter (plugin, id);
+        return p != nullptr ? p->getValue() : otherwise;
+    };
+    const double speed = speedOfSoundFromNormalised (temperature->getValue(), valueOf (ids::humidity, defaults::humidity),
+                                                     valueOf (ids::altitude, defaults::altitude));
     if (options.travelTime && path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
         return failWith ("the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
                          + " m/s; --travel-time follows sources up to half the speed of sound ("

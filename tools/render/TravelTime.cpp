@@ -60,11 +60,6 @@ const Kernel& kernel()
 }
 } // namespace
 
-double speedOfSound (double celsius) noexcept
-{
-    return 331.3 * std::sqrt (1.0 + celsius / 273.15);
-}
-
 SourcePath::SourcePath (std::vector<double> metres, juce::int64 lengthInSamples)
     : points (std::move (metres)), length (lengthInSamples)
 {

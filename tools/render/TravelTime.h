@@ -10,9 +10,6 @@
 // Doppler-shifted.
 namespace farsound::render
 {
-// Speed of sound in air in m/s: 331.3 * sqrt(1 + celsius / 273.15).
-double speedOfSound (double celsius) noexcept;
-
 // A distance that moves piecewise-linearly through points spread evenly over length samples of
 // emission time; one point is a fixed distance. Before the first and after the last sample the
 // source stays where it was.
