@@ -204,10 +204,10 @@ TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 4); // nothing half-written
 
     // A second run leaves existing outputs alone and says so; --format picks the format.
-    const auto again = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,3km",
+    const auto again = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,3000m",
                                       "--format", "flac" });
     EXPECT_EQ (again.exitCode, 0) << again.output;
-    EXPECT_TRUE (out.getChildFile ("door@3km.flac").existsAsFile());
+    EXPECT_TRUE (out.getChildFile ("door@3km.flac").existsAsFile()); // one spelling per distance
     const auto skip = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m" });
     EXPECT_EQ (skip.exitCode, 0) << skip.output;
     EXPECT_TRUE (skip.output.contains ("skipped " + out.getChildFile ("door@30m.wav").getFullPathName())) << skip.output;
@@ -339,6 +339,23 @@ TEST_F (RendererTest, PipesGiveWhatFilesGive)
     EXPECT_TRUE (sameAudio (fromFile, fromPipe));
 }
 
+// Every format has a default depth it can write: WAV 32-bit float, AIFF and FLAC 24-bit. Options
+// also take --option=value.
+TEST_F (RendererTest, DefaultDepthsAndInlineValues)
+{
+    const auto input = writeSine ("in.wav", 2);
+    const struct { const char* name; unsigned bits; } cases[] = { { "a.wav", 32 }, { "a.aif", 24 }, { "a.flac", 24 } };
+    for (const auto& c : cases)
+    {
+        const auto output = dir.getChildFile (c.name);
+        const auto run = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--gain=-3", "--distance=1km", "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << c.name << "\n" << run.output;
+        const auto reader = openAudio (output);
+        ASSERT_NE (reader, nullptr) << c.name;
+        EXPECT_EQ (reader->bitsPerSample, c.bits) << c.name;
+    }
+}
+
 TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
 {
     const auto input = writeSine ("mono.wav", 1, 44100.0);
@@ -378,9 +395,15 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--gain", "25" }, 2, "at most +20 dB" },
         { { good.getFullPathName(), out, "--preset", "Paris" }, 2, "unknown preset \"Paris\"; the presets are: \"African Savanna (Summer)\"" },
         { { good.getFullPathName(), out, "--bits", "12" }, 2, "--bits must be 16, 24 or 32" },
+        { { dir.getFullPathName(), out }, 1, "the input is a folder, not an audio file" },
+        { { good.getFullPathName(), dir.getFullPathName() }, 1, "the output is a folder" },
+        { { good.getFullPathName(), out, "--gain" }, 2, "--gain needs a value (see --help)" },
+        { { good.getFullPathName(), out, "--frobnicate" }, 2, "unknown option --frobnicate (see --help)" },
+        { { good.getFullPathName(), out, "--quiet=yes" }, 2, "--quiet takes no value" },
         { { good.getFullPathName(), out, "--design", "fancy" }, 2, "--design must be classic or precise" },
         { { good.getFullPathName(), out, "--altitude", "2km" }, 2, "unknown altitude unit 'km': use m or ft" },
-        { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, 1, "cannot be written with 32 bits" },
+        { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, 1,
+          "cannot be written with 32 bits; --bits takes 16, 24 for it" },
         { { good.getFullPathName() }, 2, "an INPUT and an OUTPUT file are needed" },
         { { good.getFullPathName(), out, "--frobnicate", "1" }, 2, "unknown option --frobnicate" },
         { { good.getFullPathName(), good.getFullPathName(), out }, 2, "several inputs need --out-dir" },

@@ -11,6 +11,7 @@
 
 #include <iostream>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -65,7 +66,7 @@ int main (int argc, char** argv)
     const auto parsed = parseArguments (args, juce::File::getCurrentWorkingDirectory());
     if (! parsed.options.has_value())
     {
-        messagesOut() << "farsound-render: " << parsed.error << "\n\n" << usageText();
+        messagesOut() << "farsound-render: " << parsed.error << " (see --help)\n";
         return 2;
     }
     const auto& options = *parsed.options;
@@ -85,6 +86,11 @@ int main (int argc, char** argv)
     // With the audio going to standard output, everything else goes to standard error, and
     // the summary only when asked for.
     const bool toStandardOutput = options.output == "-";
+    if (toStandardOutput && isatty (STDOUT_FILENO) != 0)
+    {
+        messagesOut() << "farsound-render: standard output is a terminal; send the WAV stream to a pipe or a file (see --help)\n";
+        return 2;
+    }
     auto& messages = toStandardOutput ? messagesOut() : std::cout;
 
     // The plug-in's diagnostic tables go to --diagnostics or nowhere; messages stay on the

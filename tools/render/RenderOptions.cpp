@@ -32,7 +32,8 @@ juce::String usageText()
            "       farsound-render INPUT... --out-dir DIR [options]\n"
            "  Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through Farsound into OUTPUT\n"
            "  (format by extension: .wav, .aif/.aiff, .flac). '-' reads a WAV stream from standard\n"
-           "  input, or writes one to standard output.\n"
+           "  input, or writes one to standard output. Options take their value after a space or\n"
+           "  an '=' (--gain=-3).\n"
            "options:\n"
            + parameterOptionsText() +
            "  --distance-to D      move the source from --distance to D over the file\n"
@@ -48,7 +49,7 @@ juce::String usageText()
            "  --overwrite          replace existing outputs (otherwise they are skipped)\n"
            "  --verbose            one summary line per file\n"
            "output:\n"
-           "  --bits 16|24|32      output sample format (default: 32-bit float; FLAC: 24)\n"
+           "  --bits 16|24|32      output sample format (default: WAV 32-bit float, AIFF and FLAC 24)\n"
            "  --block N            block size in samples (default 512)\n"
            "  --plugin PATH        a Farsound.vst3 or Farsound.lv2 bundle (default: the first\n"
            "                       Farsound.vst3 of the places below)\n"
@@ -121,7 +122,7 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
             if (! parsed.value.has_value())
                 return parsed.error;
             if (ladder)
-                o.distances.push_back ({ item, *parsed.value });
+                o.distances.push_back (*parsed.value);
             else
                 o.path.push_back (*parsed.value);
         }
@@ -149,6 +150,32 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
     return {};
 }
 
+// The option's flag in o when it is one that takes no value, or null.
+bool* flagOption (RenderOptions& o, const juce::String& arg)
+{
+    if (arg == "--help" || arg == "-h")
+        return &o.help;
+    const std::pair<const char*, bool RenderOptions::*> flags[] = {
+        { "--quiet", &RenderOptions::quiet },       { "--list-presets", &RenderOptions::listPresets },
+        { "--overwrite", &RenderOptions::overwrite }, { "--travel-time", &RenderOptions::travelTime },
+        { "--verbose", &RenderOptions::verbose },
+    };
+    for (const auto& [name, member] : flags)
+        if (arg == name)
+            return &(o.*member);
+    return nullptr;
+}
+
+bool takesValue (const juce::String& arg)
+{
+    for (const auto& row : parameterRows())
+        if (arg == row.option)
+            return true;
+    return juce::StringArray { "--distance-to", "--preset", "--bits", "--block", "--plugin", "--out-dir", "--distances",
+                               "--path", "--format", "--jobs", "--snapshot", "--diagnostics" }
+        .contains (arg);
+}
+
 // A preset sets the temperature and humidity that were not given explicitly.
 juce::String applyPreset (ParameterSettings& parameters, const juce::String& name)
 {
@@ -173,28 +200,30 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
 
     for (int i = 0; i < args.size(); ++i)
     {
-        const auto& arg = args[i];
-        if (arg == "--help" || arg == "-h")
-            o.help = true;
-        else if (arg == "--quiet")
-            o.quiet = true;
-        else if (arg == "--list-presets")
-            o.listPresets = true;
-        else if (arg == "--overwrite")
-            o.overwrite = true;
-        else if (arg == "--travel-time")
-            o.travelTime = true;
-        else if (arg == "--verbose")
-            o.verbose = true;
-        else if (arg.startsWith ("--"))
+        const auto& given = args[i];
+        if (! given.startsWith ("--") && given != "-h")
         {
-            if (i + 1 >= args.size())
-                return { std::nullopt, arg + " needs a value" };
-            if (const auto error = applyOption (o, preset, arg, args[++i], cwd); error.isNotEmpty())
-                return { std::nullopt, error };
+            positional.add (given); // a path, or "-"
+            continue;
         }
-        else
-            positional.add (arg); // a path, or "-"
+
+        // --option VALUE or --option=VALUE.
+        const auto arg = given.upToFirstOccurrenceOf ("=", false, false);
+        const bool inlineValue = given.containsChar ('=');
+        if (bool* flag = flagOption (o, arg))
+        {
+            if (inlineValue)
+                return { std::nullopt, arg + " takes no value" };
+            *flag = true;
+            continue;
+        }
+        if (! takesValue (arg))
+            return { std::nullopt, "unknown option " + arg };
+        if (! inlineValue && i + 1 >= args.size())
+            return { std::nullopt, arg + " needs a value" };
+        const auto value = inlineValue ? given.fromFirstOccurrenceOf ("=", false, false) : args[++i];
+        if (const auto error = applyOption (o, preset, arg, value, cwd); error.isNotEmpty())
+            return { std::nullopt, error };
     }
 
     if (preset.has_value())

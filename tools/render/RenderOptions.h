@@ -21,19 +21,12 @@ struct ParameterSettings
     const std::optional<float>& operator[] (Parameter p) const { return values[(size_t) p]; }
 };
 
-// One rung of a distance ladder: the text as given (it names the output) and its value.
-struct LadderStep
-{
-    juce::String label;
-    float value;
-};
-
 struct RenderOptions
 {
     juce::StringArray inputs;   // as given; "-" is standard input
     juce::String output;        // as given; "-" is standard output; empty with --out-dir
     juce::File outDir;          // batch: outputs go here, named after their inputs
-    std::vector<LadderStep> distances; // --distances: every input at each of these
+    std::vector<float> distances; // --distances: every input at each of these normalised distances
     std::vector<float> path;    // --path: normalised distances the source moves through
     juce::String format;        // wav, aiff or flac; empty: the input's (batch) or the output's
     int jobs = 0;               // files rendered at once; 0 = one per core

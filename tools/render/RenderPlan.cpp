@@ -2,8 +2,24 @@
 
 #include "dsp/ParameterScales.h"
 
+#include <cmath>
+
 namespace farsound::render
 {
+juce::String distanceName (float value)
+{
+    // Metres to a tenth below a kilometre, kilometres to a metre above, without trailing zeros.
+    const double metres = scales::metresForNormalisedDistance (value);
+    auto trimmed = [] (double number, int decimals, const char* unit) {
+        auto text = juce::String (number, decimals);
+        if (text.containsChar ('.'))
+            text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+        return text + unit;
+    };
+    const double tenths = std::round (metres * 10.0) / 10.0;
+    return tenths < 1000.0 ? trimmed (tenths, 1, "m") : trimmed (std::round (metres) / 1000.0, 3, "km");
+}
+
 juce::String formatOfFile (const juce::String& fileName)
 {
     const auto ext = fileName.fromLastOccurrenceOf (".", false, false).toLowerCase();
@@ -42,7 +58,7 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
             job.output = cwd.getChildFile (options.output);
         job.format = options.output == "-" ? juce::String ("wav") : formatOfFile (options.output);
         if (! options.distances.empty())
-            job.parameters[Parameter::distance] = options.distances.front().value;
+            job.parameters[Parameter::distance] = options.distances.front();
         jobs.push_back (job);
         return jobs;
     }
@@ -66,10 +82,10 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
             jobs.push_back (named (file.getFileNameWithoutExtension()));
             continue;
         }
-        for (const auto& step : options.distances)
+        for (float step : options.distances)
         {
-            auto job = named (file.getFileNameWithoutExtension() + "@" + step.label);
-            job.parameters[Parameter::distance] = step.value;
+            auto job = named (file.getFileNameWithoutExtension() + "@" + distanceName (step));
+            job.parameters[Parameter::distance] = step;
             jobs.push_back (job);
         }
     }

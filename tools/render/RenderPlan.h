@@ -19,8 +19,12 @@ struct RenderJob
 };
 
 // The outputs the options ask for: one per input, or one per input and ladder distance in the
-// output folder, named <stem>.<ext> or <stem>@<distance as given>.<ext>.
+// output folder, named <stem>.<ext> or <stem>@<distance>.<ext>.
 std::vector<RenderJob> planJobs (const RenderOptions& options);
+
+// A ladder rung's name for a normalised distance, one spelling per distance: "300m", "1km",
+// "1.5km", "299.9m" (984ft).
+juce::String distanceName (float value);
 
 // The format named by a file's extension (wav, aiff, flac), or empty.
 juce::String formatOfFile (const juce::String& fileName);

@@ -77,11 +77,29 @@ juce::String openInput (const RenderJob& job, const juce::MemoryBlock* standardI
     return {};
 }
 
+} // namespace
+
+int defaultBits (const juce::String& format)
+{
+    // Floating point where the format keeps it (JUCE writes AIFF and FLAC as integers).
+    return format == "wav" ? 32 : 24;
+}
+
+namespace
+{
 // Whether the output format can be written with these settings, or an error.
 juce::String checkOutputFormat (juce::AudioFormat& format, int bits, double sampleRate)
 {
-    if (! format.getPossibleBitDepths().contains (bits))
-        return format.getFormatName() + " cannot be written with " + juce::String (bits) + " bits";
+    const auto depths = format.getPossibleBitDepths();
+    if (! depths.contains (bits))
+    {
+        juce::StringArray names;
+        for (int d : depths)
+            if (d == 16 || d == 24 || d == 32)
+                names.add (juce::String (d));
+        return format.getFormatName() + " cannot be written with " + juce::String (bits) + " bits; --bits takes "
+               + names.joinIntoString (", ") + " for it";
+    }
     if (! format.getPossibleSampleRates().isEmpty() && ! format.getPossibleSampleRates().contains ((int) sampleRate))
         return format.getFormatName() + " cannot be written at " + juce::String (sampleRate) + " Hz";
     return {};
@@ -191,8 +209,12 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     const bool toFile = job.output != juce::File();
     if (toFile && job.input != juce::File() && sameFile (job.input, job.output))
         return failWith ("the output must not be the input file: " + job.output.getFullPathName());
+    if (job.input != juce::File() && job.input.isDirectory())
+        return failWith ("the input is a folder, not an audio file: " + job.input.getFullPathName());
     if (job.input != juce::File() && ! job.input.existsAsFile())
         return failWith ("input file not found: " + job.input.getFullPathName());
+    if (toFile && job.output.isDirectory())
+        return failWith ("the output is a folder: " + job.output.getFullPathName() + " (name a file, or use --out-dir)");
     const auto outputFormat = makeFormat (job.format);
     if (outputFormat == nullptr)
         return failWith ("unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac");
@@ -203,7 +225,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     const int channels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
 
-    const int bits = options.bits != 0 ? options.bits : (job.format == "flac" ? 24 : 32);
+    const int bits = options.bits != 0 ? options.bits : defaultBits (job.format);
     if (const auto error = checkOutputFormat (*outputFormat, bits, sampleRate); error.isNotEmpty())
         return failWith (error);
 
@@ -255,9 +277,10 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     {
         temp.file = job.output.getSiblingFile ("." + job.output.getFileName() + ".part");
         temp.file.deleteFile();
-        stream = temp.file.createOutputStream();
-        if (stream == nullptr)
-            return failWith ("cannot write " + job.output.getFullPathName());
+        auto file = std::make_unique<juce::FileOutputStream> (temp.file);
+        if (file->failedToOpen())
+            return failWith ("cannot write " + job.output.getFullPathName() + ": " + file->getStatus().getErrorMessage());
+        stream = std::move (file);
     }
     else
     {
@@ -276,8 +299,10 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
 
     if (toFile)
     {
-        if (! temp.file.moveFileTo (job.output))
-            return failWith ("cannot move the finished file to " + job.output.getFullPathName());
+        std::error_code moved;
+        std::filesystem::rename (temp.file.getFullPathName().toStdString(), job.output.getFullPathName().toStdString(), moved);
+        if (moved)
+            return failWith ("cannot move the finished file to " + job.output.getFullPathName() + ": " + moved.message());
         temp.keep = true;
     }
 

@@ -27,6 +27,9 @@ struct RenderResult
     juce::MemoryBlock standardOutput; // the WAV stream, for an output of "-"
 };
 
+// The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
+int defaultBits (const juce::String& format);
+
 // Renders one job through a loaded plug-in instance, which is set up here for the input's
 // channels and rate. A file output is written to a temporary file beside it and renamed when
 // complete. standardInput holds the WAV stream read from "-". progress, when given, receives
