@@ -356,6 +356,33 @@ TEST_F (RendererTest, DefaultDepthsAndInlineValues)
     }
 }
 
+// Interrupted (Ctrl-C, SIGTERM, the terminal closing), the renderer removes the partial output
+// and ends with the signal's usual status; a finished output stays.
+TEST_F (RendererTest, InterruptsLeaveNoPartialFiles)
+{
+    const auto input = writeSine ("long.wav", 2, 48000.0, 24, 10.0);
+    const auto finished = dir.getChildFile ("finished.wav");
+    ASSERT_EQ (runRenderer ({ writeSine ("short.wav", 1).getFullPathName(), finished.getFullPathName(), "--quiet" }).exitCode, 0);
+
+    const struct { const char* signal; int status; } cases[] = { { "INT", 130 }, { "TERM", 143 }, { "HUP", 129 } };
+    for (const auto& c : cases)
+    {
+        const auto output = dir.getChildFile ("out.wav");
+        const auto part = dir.getChildFile (".out.wav.part");
+        // Block size 1 makes the render slow enough to be caught while it writes.
+        const auto script = juce::String ("\"$0\" \"$1\" \"$2\" --block 1 --quiet & pid=$!; ")
+                            + "while [ ! -e \"$3\" ] && kill -0 $pid 2>/dev/null; do sleep 0.02; done; kill -" + c.signal + " $pid; wait $pid; echo status $?";
+        juce::ChildProcess shell;
+        ASSERT_TRUE (shell.start (juce::StringArray { "bash", "-c", script, FARSOUND_RENDER_EXE, input.getFullPathName(),
+                                                      output.getFullPathName(), part.getFullPathName() }));
+        const auto text = shell.readAllProcessOutput();
+        EXPECT_TRUE (text.contains ("status " + juce::String (c.status))) << c.signal << ": " << text;
+        EXPECT_FALSE (part.exists()) << c.signal;
+        EXPECT_FALSE (output.exists()) << c.signal;
+    }
+    EXPECT_TRUE (finished.existsAsFile());
+}
+
 TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
 {
     const auto input = writeSine ("mono.wav", 1, 44100.0);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <iostream>
 #include <streambuf>
 #include <unistd.h>
@@ -49,6 +50,14 @@ std::ostream messagesStream (&messagesBuffer);
 std::ostream& messagesOut() { return messagesStream; }
 
 bool messagesOnTerminal() { return isatty (messagesBuffer.descriptor) != 0; }
+
+int messagesColumns()
+{
+    winsize size {};
+    if (::ioctl (messagesBuffer.descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
 
 juce::String DiagnosticsRedirect::redirect (const juce::File& file)
 {

@@ -24,6 +24,7 @@ public:
 
 // The renderer's messages: the standard error the process was started with.
 std::ostream& messagesOut();
-// Whether that stream is a terminal.
+// Whether that stream is a terminal, and its width in columns (80 when it does not say).
 bool messagesOnTerminal();
+int messagesColumns();
 } // namespace farsound::render

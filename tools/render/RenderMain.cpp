@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "Batch.h"
 #include "DiagnosticsRedirect.h"
+#include "PartialFiles.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
 #include "StandardStreams.h"
@@ -27,11 +28,17 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
 {
     const double done = (double) progress.outputMicroseconds.load() / 1.0e6;
     const double fraction = totalSeconds > 0.0 ? juce::jlimit (0.0, 1.0, done / totalSeconds) : 0.0;
-    const int width = 30, filled = juce::roundToInt (fraction * width);
-    messagesOut() << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.') << "] "
-              << progress.filesDone.load() << "/" << files << " files, " << juce::String (done, 1) << " of "
-              << juce::String (totalSeconds, 1) << " s, " << juce::String (juce::roundToInt (elapsed > 0.0 ? done / elapsed : 0.0))
-              << "x real time   " << std::flush;
+    const auto figures = juce::String (progress.filesDone.load()) + "/" + juce::String (files) + " files, "
+                         + juce::String (done, 1) + " of " + juce::String (totalSeconds, 1) + " s, "
+                         + juce::String (juce::roundToInt (elapsed > 0.0 ? done / elapsed : 0.0)) + "x real time";
+    // The bar takes what the terminal's width leaves; the line never wraps.
+    const int columns = messagesColumns();
+    const int width = juce::jlimit (0, 30, columns - 1 - 4 - figures.length());
+    const int filled = juce::roundToInt (fraction * width);
+    juce::String line = width >= 5 ? "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled) + "] " + figures
+                                   : figures;
+    line = line.substring (0, columns - 1);
+    messagesOut() << "\r" << line << juce::String::repeatedString (" ", juce::jmax (0, columns - 1 - line.length())) << std::flush;
 }
 
 // Writes the plug-in's window with the rendered settings, from the plug-in's own editor class.
@@ -104,6 +111,7 @@ int main (int argc, char** argv)
     const bool collectDiagnostics = options.diagnostics != juce::File();
     const bool summarise = ! options.quiet && (! toStandardOutput || options.verbose);
 
+    removePartialFilesOnInterrupt();
     juce::ScopedJuceInitialiser_GUI juce;
     const auto jobs = planJobs (options);
     if (options.outDir != juce::File() && ! options.outDir.createDirectory())
@@ -153,7 +161,7 @@ int main (int argc, char** argv)
             drawProgress (progress, (int) jobs.size(), totalSeconds, elapsed());
     });
     if (showProgress)
-        messagesOut() << "\r" << std::string (90, ' ') << "\r" << std::flush;
+        messagesOut() << "\r" << std::string ((size_t) juce::jmax (0, messagesColumns() - 1), ' ') << "\r" << std::flush;
 
     int rendered = 0, failed = 0, skipped = 0;
     double audioSeconds = 0.0;

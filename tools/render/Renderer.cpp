@@ -2,6 +2,7 @@
 
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
+#include "PartialFiles.h"
 #include "StandardStreams.h"
 #include "TravelTime.h"
 #include "dsp/ParameterScales.h"
@@ -37,10 +38,18 @@ struct TemporaryOutput
 {
     juce::File file;
     bool keep = false;
+    int slot = -1; // where an interrupt finds it
+
+    void start (const juce::File& f)
+    {
+        file = f;
+        slot = registerPartialFile (file.getFullPathName().toRawUTF8());
+    }
     ~TemporaryOutput()
     {
         if (! keep && file != juce::File())
             file.deleteFile();
+        forgetPartialFile (slot);
     }
 };
 
@@ -275,7 +284,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     std::unique_ptr<juce::OutputStream> stream;
     if (toFile)
     {
-        temp.file = job.output.getSiblingFile ("." + job.output.getFileName() + ".part");
+        temp.start (job.output.getSiblingFile ("." + job.output.getFileName() + ".part"));
         temp.file.deleteFile();
         auto file = std::make_unique<juce::FileOutputStream> (temp.file);
         if (file->failedToOpen())
