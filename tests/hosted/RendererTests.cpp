@@ -219,6 +219,28 @@ TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
     EXPECT_GE (out.getChildFile ("door@30m.wav").getLastModificationTime(), before);
 }
 
+// Automation follows the input's timeline, not the host's blocks: a moving source, with and
+// without travel time, gives the same file for every block size.
+TEST_F (RendererTest, BlockSizeDoesNotChangeAMovingRender)
+{
+    const auto input = writeSine ("in.wav", 2, 48000.0, 24, 1.0);
+    for (const auto& motion : { juce::StringArray { "--distance", "10m", "--distance-to", "2km" },
+                                juce::StringArray { "--path", "100m,80m,100m", "--travel-time" } })
+    {
+        juce::Array<juce::File> outputs;
+        for (const char* block : { "64", "100", "4096" })
+        {
+            const auto output = dir.getChildFile (juce::String ("block") + block + ".wav");
+            juce::StringArray args { input.getFullPathName(), output.getFullPathName(), "--block", block, "--quiet" };
+            args.addArray (motion);
+            ASSERT_EQ (runRenderer (args).exitCode, 0) << block;
+            outputs.add (output);
+        }
+        EXPECT_TRUE (sameAudio (outputs[0], outputs[1])) << motion.joinIntoString (" ");
+        EXPECT_TRUE (sameAudio (outputs[0], outputs[2])) << motion.joinIntoString (" ");
+    }
+}
+
 TEST_F (RendererTest, OneJobAndTwoJobsRenderTheSame)
 {
     juce::StringArray inputs;

@@ -132,11 +132,14 @@ juce::String applyParameters (juce::AudioPluginInstance& plugin, const Parameter
     return {};
 }
 
-// The input through the plug-in, block by block in emission time: the distance follows the
-// path, sent as automation at the start of every block.
+// The input through the plug-in, block by block in emission time. The distance follows the
+// path as automation on a grid of its own, every 64 samples of the input's timeline: blocks are
+// split at the grid's points, so the output is the same for every block size.
 class Emission
 {
 public:
+    static constexpr int automationInterval = 64;
+
     Emission (juce::AudioFormatReader& r, juce::AudioPluginInstance& p, juce::AudioProcessorParameter* d,
               const SourcePath& s, RenderSummary& sum)
         : reader (r), plugin (p), distance (d), path (s), summary (sum) {}
@@ -148,8 +151,6 @@ public:
         const int n = (int) juce::jmin ((juce::int64) block.getNumSamples(), total - position);
         if (n <= 0)
             return 0;
-        if (distance != nullptr)
-            distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt ((double) position)));
 
         const int channels = block.getNumChannels();
         buffer.setSize (channels, n, false, false, true);
@@ -157,7 +158,17 @@ public:
             return -1;
         for (int c = 0; c < channels; ++c)
             summary.inputPeak = juce::jmax (summary.inputPeak, buffer.getMagnitude (c, 0, n));
-        plugin.processBlock (buffer, midi);
+
+        for (int done = 0; done < n;)
+        {
+            const auto at = position + done;
+            if (distance != nullptr && at % automationInterval == 0)
+                distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt ((double) at)));
+            const int piece = distance == nullptr ? n : (int) juce::jmin ((juce::int64) (n - done), automationInterval - at % automationInterval);
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), channels, done, piece);
+            plugin.processBlock (part, midi);
+            done += piece;
+        }
         for (int c = 0; c < channels; ++c)
             block.copyFrom (c, 0, buffer, c, 0, n);
         position += n;
