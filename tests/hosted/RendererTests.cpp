@@ -241,6 +241,23 @@ TEST_F (RendererTest, BlockSizeDoesNotChangeAMovingRender)
     }
 }
 
+// Two inputs of one name into one folder would overwrite each other: refused before anything
+// renders, naming both.
+TEST_F (RendererTest, CollidingOutputNamesAreRefused)
+{
+    const auto a = dir.getChildFile ("a");
+    const auto b = dir.getChildFile ("b");
+    ASSERT_TRUE (a.createDirectory() && b.createDirectory());
+    const auto first = writeSine ("a/door.wav", 1);
+    const auto second = writeSine ("b/door.wav", 1);
+    const auto out = dir.getChildFile ("out");
+    const auto run = runRenderer ({ first.getFullPathName(), second.getFullPathName(), "--out-dir", out.getFullPathName(), "--jobs", "2" });
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_TRUE (run.output.contains (first.getFullPathName() + " and " + second.getFullPathName() + " would both be written to"))
+        << run.output;
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
 TEST_F (RendererTest, OneJobAndTwoJobsRenderTheSame)
 {
     juce::StringArray inputs;

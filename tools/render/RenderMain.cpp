@@ -114,6 +114,11 @@ int main (int argc, char** argv)
     removePartialFilesOnInterrupt();
     juce::ScopedJuceInitialiser_GUI juce;
     const auto jobs = planJobs (options);
+    if (const auto collision = findOutputCollision (jobs); collision.isNotEmpty())
+    {
+        messagesOut() << "farsound-render: " << collision << " (see --help)\n";
+        return 2;
+    }
     if (options.outDir != juce::File() && ! options.outDir.createDirectory())
     {
         messagesOut() << "farsound-render: cannot create " << options.outDir.getFullPathName() << "\n";

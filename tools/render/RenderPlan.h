@@ -22,6 +22,10 @@ struct RenderJob
 // output folder, named <stem>.<ext> or <stem>@<distance>.<ext>.
 std::vector<RenderJob> planJobs (const RenderOptions& options);
 
+// Two jobs that would write the same output (two inputs of one stem into one folder): a
+// message naming both inputs and the output, or empty when every output is distinct.
+juce::String findOutputCollision (const std::vector<RenderJob>& jobs);
+
 // A ladder rung's name for a normalised distance, one spelling per distance: "300m", "1km",
 // "1.5km", "299.9m" (984ft).
 juce::String distanceName (float value);
