@@ -122,3 +122,51 @@ TEST (StateFuzz, SeededMutationsOfAValidBlock)
         restoreAndCheck (block, "round " + std::to_string (round));
     }
 }
+
+// Whatever a block restores is what the plug-in saves next: the saved state loads into a fresh
+// processor to the same values. XML that names an attribute twice is malformed and refused; the
+// parameter tree would take the first value and save the last.
+TEST (StateFuzz, WhatABlockRestoresIsWhatIsSavedNext)
+{
+    const char* const allIds[] = { "distance", "temperature", "humidity", "distanceAtt", "dryWet", "gain", "design" };
+    const float known[] = { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f, 1.0f };
+
+    // A saved state whose distanceAtt element a mutation turned into a second value of distance.
+    const std::string valueTwice = "<?xml version=\"0.0\" encoding=\"UTF-8\"?> <Farsound>"
+        "<PARAM id=\"design\" value=\"0.0\"/>"
+        "<PARAM id=\"distance\" value=\"0.0500000007450N4juce19AudioParameterFloatEt\" value=\"0.0\"/>"
+        "<PARAM id=\"dryWet\" value=\"1.0\"/><PARAM id=\"gain\" value=\"0.300000011920929\"/>"
+        "<PARAM id=\"humidity\" value=\"0.699999988079071\"/><PARAM id=\"temperature\" value=\"0.1000000014901161\"/>"
+        "</Farsound>";
+
+    const struct { const char* what; juce::MemoryBlock block; bool refused; } cases[] = {
+        { "a value named twice", wrap (valueTwice), true },
+        { "an id named twice", wrap ("<Farsound><PARAM id=\"gain\" id=\"distance\" value=\"0.25\"/></Farsound>"), true },
+        { "the root's attribute named twice", wrap ("<Farsound a=\"1\" a=\"2\"><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
+        { "the same text without the second value", wrap (paramXml ({ { "distance", "0.05" }, { "gain", "0.3" } })), false },
+        { "values out of range", wrap (paramXml ({ { "distance", "7" }, { "gain", "-3" }, { "design", "0.7" } })), false },
+        { "unknown elements and attributes", wrap ("<Farsound x=\"1\"><PARAM id=\"gain\" value=\"0.25\" y=\"2\"/><Other/></Farsound>"), false },
+    };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        for (int i = 0; i < 7; ++i)
+            testing_support::setParam (p, allIds[i], known[i]);
+        p.setStateInformation (c.block.getData(), (int) c.block.getSize());
+
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        FarsoundAudioProcessor fresh;
+        fresh.setStateInformation (saved.getData(), (int) saved.getSize());
+
+        bool unchanged = true;
+        for (int i = 0; i < 7; ++i)
+        {
+            const float restored = p.apvts.getRawParameterValue (allIds[i])->load();
+            unchanged = unchanged && restored == known[i];
+            EXPECT_EQ (fresh.apvts.getRawParameterValue (allIds[i])->load(), restored) << c.what << ": " << allIds[i];
+        }
+        EXPECT_EQ (unchanged, c.refused) << c.what;
+    }
+}
+

@@ -6,6 +6,7 @@
 #include "StrictUtf8.h"
 
 #include <cmath>
+#include <set>
 #include <string_view>
 
 namespace
@@ -86,6 +87,21 @@ int elementNestingDepth (std::string_view text)
 
 constexpr int deepestAcceptedNesting = 32;
 
+// Whether a node of the tree, or one inside it, holds a property twice. XML text that names an
+// attribute twice is malformed, but the framework's parser keeps both and the value tree made
+// from it holds both: a parameter would be restored from the first and saved with the last.
+bool repeatsAProperty (const juce::ValueTree& tree)
+{
+    std::set<juce::String> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (! names.insert (tree.getPropertyName (i).toString()).second)
+            return true;
+    for (const auto& child : tree)
+        if (repeatsAProperty (child))
+            return true;
+    return false;
+}
+
 // Parameter values that are not finite numbers are dropped: the state install then gives that
 // parameter its default, as it does for any parameter the block leaves out.
 void dropNonFiniteValues (juce::XmlElement& root)
@@ -121,6 +137,9 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     dropNonFiniteValues (*xml);
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto state = juce::ValueTree::fromXml (*xml);
+    if (repeatsAProperty (state))
+        return;
+    apvts.replaceState (state);
     stateRestoredSincePrepare = true;
 }
