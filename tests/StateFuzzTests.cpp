@@ -170,3 +170,23 @@ TEST (StateFuzz, WhatABlockRestoresIsWhatIsSavedNext)
     }
 }
 
+// JUCE's XML parser never returns from a processing instruction inside an element that text
+// follows. A saved state has no processing instruction but its XML declaration at the start;
+// a block with one anywhere else is refused, and the declaration alone still loads.
+TEST (StateFuzz, AProcessingInstructionPastTheStartIsRefused)
+{
+    const struct { const char* what; juce::MemoryBlock block; bool refused; } cases[] = {
+        { "found by fuzzing, reduced", wrap ("<r><??>q"), true },
+        { "inside the root, then text", wrap ("<Farsound><?x?>q<PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
+        { "after a parameter, then space and text", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/><?pi data?> text</Farsound>"), true },
+        { "a second declaration", wrap ("<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Farsound><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
+        { "the declaration at the start", wrap (paramXml ({ { "gain", "0.25" } })), false },
+    };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        testing_support::setParam (p, "gain", 0.8f);
+        p.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (p.apvts.getRawParameterValue ("gain")->load(), c.refused ? 0.8f : 0.25f) << c.what;
+    }
+}

@@ -87,6 +87,15 @@ int elementNestingDepth (std::string_view text)
 
 constexpr int deepestAcceptedNesting = 32;
 
+// Whether the text holds a processing instruction anywhere but at its start, where a saved state
+// has its XML declaration and nothing else does. The framework's parser never returns from one
+// inside an element that text follows ("<r><??>q"): it skips the instruction, finds text, steps
+// back to read the text from before the instruction, and skips it again.
+bool hasProcessingInstructionAfterStart (std::string_view text)
+{
+    return text.find ("<?", 1) != std::string_view::npos;
+}
+
 // Whether a node of the tree, or one inside it, holds a property twice. XML text that names an
 // attribute twice is malformed, but the framework's parser keeps both and the value tree made
 // from it holds both: a parameter would be restored from the first and saved with the last.
@@ -129,7 +138,8 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! text.has_value())
         return;
 
-    if (elementNestingDepth (text->toStdString()) > deepestAcceptedNesting)
+    const auto utf8 = text->toStdString();
+    if (elementNestingDepth (utf8) > deepestAcceptedNesting || hasProcessingInstructionAfterStart (utf8))
         return;
 
     const auto xml = juce::parseXML (*text);
