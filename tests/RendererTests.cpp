@@ -3,6 +3,7 @@
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
 #include "ParameterUnits.h"
+#include "RenderOptions.h"
 #include "dsp/FilterDesign.h"
 #include "dsp/ParameterScales.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -413,6 +415,40 @@ TEST (RendererUnits, ConversionsUseThePluginScales)
     }
     for (const auto& bad : { parseDistance ("m"), parseDistance ("3..2km"), parseDistance ("-1m"), parseGain ("loud"), parseHumidity ("-5") })
         EXPECT_FALSE (bad.value.has_value());
+}
+
+// Arguments reach the parser as main receives them. One that is not UTF-8 text (a file name in
+// another encoding, stray bytes) is a usage error naming it; decoded as it was, such an argument
+// was read past its end when a unit was parsed from it.
+TEST (RendererCommandLine, AnArgumentThatIsNotUtf8IsAUsageError)
+{
+    using farsound::render::parseCommandLine;
+    const struct { std::vector<const char*> argv; const char* error; } cases[] = {
+        { { "farsound-render", "in.wav", "out.flac", "--distance", "3\xff\xff\xff\xff\xff\xff", "--hu\xff\xff\xff" "00m",
+            "--temperature", "20C", "--humidity", "70" }, "argument 4 is not UTF-8 text" },
+        { { "farsound-render", "caf\xe9.wav", "out.wav" }, "argument 1 is not UTF-8 text" },
+        { { "farsound-render", "in.wav", "out.wav", "--gain", "-3\xc3" }, "argument 4 is not UTF-8 text" },
+        { { "farsound-render", "in.wav", "out.wav", "--preset", "\xed\xa0\x80" }, "argument 4 is not UTF-8 text" },
+        { { "farsound-render", "caf\xc3\xa9.wav", "out.wav", "--distance", "1km" }, nullptr },
+        { { "farsound-render", "--help" }, nullptr },
+    };
+    const juce::File cwd ("/tmp");
+    for (const auto& c : cases)
+    {
+        const auto parsed = parseCommandLine ((int) c.argv.size(), c.argv.data(), cwd);
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE (parsed.options.has_value()) << c.error;
+            EXPECT_EQ (parsed.error, c.error);
+        }
+        else
+        {
+            ASSERT_TRUE (parsed.options.has_value()) << parsed.error;
+            EXPECT_EQ (parsed.options->inputs.size(), c.argv.size() > 2 ? 1 : 0);
+        }
+    }
+    const char* const utf8[] = { "farsound-render", "caf\xc3\xa9.wav", "out.wav" };
+    EXPECT_EQ (parseCommandLine (3, utf8, cwd).options->inputs[0], juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9.wav")));
 }
 
 TEST (RendererSearch, FindsTheFirstBundleInOrderAndNamesEveryPlaceTried)
