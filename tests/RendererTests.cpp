@@ -2,8 +2,10 @@
 
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
+#include "InputReader.h"
 #include "ParameterUnits.h"
 #include "RenderOptions.h"
+#include "StandardStreams.h"
 #include "dsp/FilterDesign.h"
 #include "dsp/ParameterScales.h"
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -415,6 +418,86 @@ TEST (RendererUnits, ConversionsUseThePluginScales)
     }
     for (const auto& bad : { parseDistance ("m"), parseDistance ("3..2km"), parseDistance ("-1m"), parseGain ("loud"), parseHumidity ("-5") })
         EXPECT_FALSE (bad.value.has_value());
+}
+
+namespace
+{
+std::string littleEndian (juce::uint32 value)
+{
+    return { (char) (value & 0xff), (char) ((value >> 8) & 0xff), (char) ((value >> 16) & 0xff), (char) (value >> 24) };
+}
+
+std::string wavChunk (const char* id, const std::string& body, std::optional<juce::uint32> declared = {})
+{
+    return std::string (id, 4) + littleEndian (declared.value_or ((juce::uint32) body.size())) + body
+           + (body.size() % 2 != 0 ? std::string (1, '\0') : std::string());
+}
+
+// A WAV file of 16-bit mono samples at 8 kHz with the chunks given after "fmt ".
+std::string wavFile (const std::string& chunks)
+{
+    const std::string fmt = std::string ("\x01\x00\x01\x00", 4) + littleEndian (8000) + littleEndian (16000) + std::string ("\x02\x00\x10\x00", 4);
+    const auto body = "WAVE" + wavChunk ("fmt ", fmt) + chunks;
+    return "RIFF" + littleEndian ((juce::uint32) body.size()) + body;
+}
+} // namespace
+
+// A chunk other than the audio that claims more bytes than the file holds is refused before
+// JUCE's readers see it: they allocated it whole or went on reading entries past its end, and
+// took seconds to minutes and hundreds of megabytes for a file of a hundred bytes. The audio
+// chunk may still claim more (a piped stream, a cut recording).
+TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
+{
+    // Found by fuzzing standard input: a "cue " chunk that claims 16 MB of 32 bytes.
+    const std::string cueClaims16MB (
+        "\x52\x49\x46\x46\x74\x04\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20\x10\x00\x00\x00\x01\x00\x02\x52"
+        "\x49\x46\x46\x24\xf0\xff\x7f\x57\x41\x56\x45\x66\x63\x75\x65\x20\x00\x00\x00\x01\x30\x00\x02\x00"
+        "\x80\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x10\x35\xa3\x24\xc2\xb7\x7f\x00\x00\x04\x22\x00"
+        "\x32\x00\xf6\xbb", 76);
+    // Found by fuzzing audio files: an AIFF "COMT" chunk that claims 21618 bytes of 86 and promises
+    // 27502 comments.
+    const std::string comtClaims21kB (
+        "\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x54\x72\x6b\x6e\x00\x1a"
+        "\x00\x01\xe7\x44\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x73\xff\xff\xff\xff\xff\xff\xff\xff"
+        "\xff\xff\xff\x00\x66\xff\x73\x65\x64\x20\x62\x79\x20\x53\x4f\x58\x43\x4f\x4d\xda\xe3\xee\xfa\x03"
+        "\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6\xc7\xc4\xcb\xdd\xf6\x11\x29\x30"
+        "\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea", 106);
+    const std::string fourSamples ("\x00\x01\x00\x02\x00\x03\x00\x04", 8);
+    const std::string oneCue = littleEndian (1) + littleEndian (7) + littleEndian (0) + "data" + littleEndian (0)
+                               + littleEndian (0) + littleEndian (2);
+
+    const struct { const char* what; std::string bytes; const char* name; const char* error; juce::int64 samples; } cases[] = {
+        { "cue chunk claiming 16 MB, piped", cueClaims16MB, nullptr,
+          "standard input is a damaged WAV stream (its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
+        { "cue chunk claiming 16 MB, a file", cueClaims16MB, "/in.wav", "(its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
+        { "COMT chunk claiming 21 kB", comtClaims21kB, "/in.aiff", "(its 'COMT' chunk claims 21618 bytes, 86 follow)", 0 },
+        { "a list chunk claiming too much after the audio", wavFile (wavChunk ("data", fourSamples) + wavChunk ("LIST", "INFO", 1000)),
+          "/in.wav", "(its 'LIST' chunk claims 1000 bytes, 4 follow)", 0 },
+        { "a cue point", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), "/in.wav", nullptr, 4 },
+        { "a cue point, piped", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), nullptr, nullptr, 4 },
+        { "audio claiming more than it holds, piped", wavFile (wavChunk ("data", fourSamples, 0xffffffffu)), nullptr, nullptr, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock block (c.bytes.data(), c.bytes.size());
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::String error;
+        if (c.name == nullptr)
+        {
+            farsound::render::fitWavLengthsToData (block);
+            error = farsound::render::openInput (juce::File(), &block, reader);
+        }
+        else
+            error = farsound::render::openInputData (juce::File (c.name), block, reader);
+
+        if (c.error != nullptr)
+            EXPECT_TRUE (error.contains (c.error)) << c.what << ": " << error;
+        else
+        {
+            ASSERT_TRUE (error.isEmpty()) << c.what << ": " << error;
+            EXPECT_EQ (reader->lengthInSamples, c.samples) << c.what;
+        }
+    }
 }
 
 // Arguments reach the parser as main receives them. One that is not UTF-8 text (a file name in

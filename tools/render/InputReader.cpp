@@ -1,5 +1,6 @@
 #include "InputReader.h"
 
+#include <cstring>
 #include <functional>
 
 namespace farsound::render
@@ -7,6 +8,45 @@ namespace farsound::render
 namespace
 {
 using ContentStream = std::function<std::unique_ptr<juce::InputStream>()>;
+
+// A chunk of a WAV or AIFF file, other than its audio, that claims more bytes than follow it, or
+// nothing. JUCE's readers allocate such chunks whole, or go on reading entries past their end,
+// while they open the file: a WAV "cue " chunk of a few bytes that claims 16 MB, or an AIFF "COMT"
+// chunk that claims 21 kB in a 106-byte file, took from seconds to minutes and hundreds of
+// megabytes. The audio chunk may claim more: a stream or a cut recording has one that does.
+// Leaves the stream where it was.
+juce::String overstatedChunk (juce::InputStream& in)
+{
+    const auto start = in.getPosition();
+    const auto end = in.getTotalLength();
+    char header[12] {};
+    in.read (header, 12);
+    const auto is = [] (const char* bytes, const char* id) { return std::memcmp (bytes, id, 4) == 0; };
+    const bool wav = (is (header, "RIFF") || is (header, "RF64")) && is (header + 8, "WAVE");
+    const bool aiff = is (header, "FORM") && (is (header + 8, "AIFF") || is (header + 8, "AIFC"));
+
+    juce::String problem;
+    for (auto at = start + 12; (wav || aiff) && at + 8 <= end;)
+    {
+        char id[4];
+        in.setPosition (at);
+        in.read (id, 4);
+        const auto declared = (juce::int64) (juce::uint32) (wav ? in.readInt() : in.readIntBigEndian());
+        const auto available = end - at - 8;
+        if (! is (id, wav ? "data" : "SSND") && declared > available)
+        {
+            juce::String name;
+            for (const char c : id)
+                name << (c >= ' ' && c <= '~' ? c : '?');
+            problem = "its '" + name + "' chunk claims " + juce::String (declared) + " bytes, "
+                      + juce::String (available) + " follow";
+            break;
+        }
+        at += 8 + declared + (declared & 1);
+    }
+    in.setPosition (start);
+    return problem;
+}
 
 // The reader of the first basic format that takes the file's extension and can read its
 // content, as juce::AudioFormatManager opens a file, or an error.
@@ -24,6 +64,8 @@ juce::String readerByExtension (const juce::File& file, const ContentStream& con
         auto stream = content();
         if (stream == nullptr)
             continue;
+        if (const auto problem = overstatedChunk (*stream); problem.isNotEmpty())
+            return damaged + " (" + problem + ")";
         reader.reset (format->createReaderFor (stream.release(), true));
         if (reader != nullptr)
             return {};
@@ -49,7 +91,10 @@ juce::String openInput (const juce::File& input, const juce::MemoryBlock* standa
     {
         if (standardInput == nullptr || standardInput->isEmpty())
             return "nothing arrived on standard input";
-        reader.reset (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (*standardInput, false), true));
+        auto stream = std::make_unique<juce::MemoryInputStream> (*standardInput, false);
+        if (const auto problem = overstatedChunk (*stream); problem.isNotEmpty())
+            return "standard input is a damaged WAV stream (" + problem + ")";
+        reader.reset (juce::WavAudioFormat().createReaderFor (stream.release(), true));
         if (reader == nullptr)
             return "standard input is not a WAV stream";
         return checkRenderable (*reader);
