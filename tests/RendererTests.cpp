@@ -442,10 +442,11 @@ std::string wavFile (const std::string& chunks)
 }
 } // namespace
 
-// A chunk other than the audio that claims more bytes than the file holds is refused before
-// JUCE's readers see it: they allocated it whole or went on reading entries past its end, and
-// took seconds to minutes and hundreds of megabytes for a file of a hundred bytes. The audio
-// chunk may still claim more (a piped stream, a cut recording).
+// A chunk other than the audio that claims more bytes than the file holds, or an AIFF marker or
+// comment chunk that promises more entries than it holds, is refused before JUCE's readers see
+// it: they allocated it whole or went on reading entries past its end, and took seconds to
+// minutes and hundreds of megabytes for a file of a hundred bytes. The audio chunk may still
+// claim more (a piped stream, a cut recording).
 TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
 {
     // Found by fuzzing standard input: a "cue " chunk that claims 16 MB of 32 bytes.
@@ -462,6 +463,18 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         "\xff\xff\xff\x00\x66\xff\x73\x65\x64\x20\x62\x79\x20\x53\x4f\x58\x43\x4f\x4d\xda\xe3\xee\xfa\x03"
         "\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6\xc7\xc4\xcb\xdd\xf6\x11\x29\x30"
         "\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea", 106);
+    // Found by fuzzing audio files: an AIFF "COMT" chunk of 26 bytes, as long as one comment, that
+    // promises 65281 comments.
+    const std::string comtPromises65281 (
+        "\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x00\x1a\xff\x01\xe7\x44"
+        "\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x6b\x77\x6f\x00\x40\x60\x00\x00\x53\x6f\x58\x43\x4f"
+        "\x4d\x4d\x00\x00\x00\x12\x00\x01\x00\x00\x00\x32\x00\x08\x40\x0b\xfa\x00\x00\x00\x00\x00\x00\x00"
+        "\x53\x53\x4e\x44\x00\x00\x00\x3a\x5a\xeb\x2d\x56\x6d\x7f\x00\x00\x03\x1a\x30\x3b\x3c\x30\x1d\x06"
+        "\xf1\xe1\xd9\xda\x80\xbb\x00\x00\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6"
+        "\xc7\xc4\xcb\xdd\xf6\x11\x29\x39\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea", 138);
+    auto oneComment = comtPromises65281;
+    oneComment[20] = '\0'; // the count, big-endian
+    oneComment[21] = '\1';
     const std::string fourSamples ("\x00\x01\x00\x02\x00\x03\x00\x04", 8);
     const std::string oneCue = littleEndian (1) + littleEndian (7) + littleEndian (0) + "data" + littleEndian (0)
                                + littleEndian (0) + littleEndian (2);
@@ -471,6 +484,8 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
           "standard input is a damaged WAV stream (its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
         { "cue chunk claiming 16 MB, a file", cueClaims16MB, "/in.wav", "(its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
         { "COMT chunk claiming 21 kB", comtClaims21kB, "/in.aiff", "(its 'COMT' chunk claims 21618 bytes, 86 follow)", 0 },
+        { "COMT chunk promising 65281 comments", comtPromises65281, "/in.aiff", "(its 'COMT' chunk promises 65281 entries in 26 bytes)", 0 },
+        { "the same with one comment", oneComment, "/in.aiff", nullptr, 50 },
         { "a list chunk claiming too much after the audio", wavFile (wavChunk ("data", fourSamples) + wavChunk ("LIST", "INFO", 1000)),
           "/in.wav", "(its 'LIST' chunk claims 1000 bytes, 4 follow)", 0 },
         { "a cue point", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), "/in.wav", nullptr, 4 },

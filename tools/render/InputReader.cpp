@@ -10,11 +10,12 @@ namespace
 using ContentStream = std::function<std::unique_ptr<juce::InputStream>()>;
 
 // A chunk of a WAV or AIFF file, other than its audio, that claims more bytes than follow it, or
-// nothing. JUCE's readers allocate such chunks whole, or go on reading entries past their end,
-// while they open the file: a WAV "cue " chunk of a few bytes that claims 16 MB, or an AIFF "COMT"
-// chunk that claims 21 kB in a 106-byte file, took from seconds to minutes and hundreds of
-// megabytes. The audio chunk may claim more: a stream or a cut recording has one that does.
-// Leaves the stream where it was.
+// an AIFF marker or comment chunk that promises more entries than it holds, or nothing. JUCE's
+// readers allocate such chunks whole, or go on reading entries past their end, while they open
+// the file: a WAV "cue " chunk of a few bytes that claims 16 MB, an AIFF "COMT" chunk that claims
+// 21 kB in a 106-byte file, or one of 26 bytes that promises 65281 comments, took from seconds to
+// minutes and hundreds of megabytes. The audio chunk may claim more: a stream or a cut recording
+// has one that does. Leaves the stream where it was.
 juce::String overstatedChunk (juce::InputStream& in)
 {
     const auto start = in.getPosition();
@@ -33,14 +34,23 @@ juce::String overstatedChunk (juce::InputStream& in)
         in.read (id, 4);
         const auto declared = (juce::int64) (juce::uint32) (wav ? in.readInt() : in.readIntBigEndian());
         const auto available = end - at - 8;
+        juce::String name;
+        for (const char c : id)
+            name << (c >= ' ' && c <= '~' ? c : '?');
         if (! is (id, wav ? "data" : "SSND") && declared > available)
         {
-            juce::String name;
-            for (const char c : id)
-                name << (c >= ' ' && c <= '~' ? c : '?');
-            problem = "its '" + name + "' chunk claims " + juce::String (declared) + " bytes, "
-                      + juce::String (available) + " follow";
+            problem = "its '" + name + "' chunk claims " + juce::String (declared) + " bytes, " + juce::String (available) + " follow";
             break;
+        }
+        // An AIFF marker or comment takes at least 8 bytes after the chunk's 2-byte count.
+        if (aiff && (is (id, "MARK") || is (id, "COMT")))
+        {
+            const auto entries = (juce::int64) (juce::uint16) in.readShortBigEndian();
+            if (entries > 0 && 2 + 8 * entries > declared)
+            {
+                problem = "its '" + name + "' chunk promises " + juce::String (entries) + " entries in " + juce::String (declared) + " bytes";
+                break;
+            }
         }
         at += 8 + declared + (declared & 1);
     }
