@@ -190,3 +190,30 @@ TEST (StateFuzz, AProcessingInstructionPastTheStartIsRefused)
         EXPECT_EQ (p.apvts.getRawParameterValue ("gain")->load(), c.refused ? 0.8f : 0.25f) << c.what;
     }
 }
+
+// Every '&' must start a well-formed reference to a character XML allows. JUCE's XML parser
+// steps over the character that ends a character reference without looking, so one cut off by
+// the end of the text was read past the end of the string.
+TEST (StateFuzz, AMalformedReferenceIsRefused)
+{
+    const struct { const char* what; juce::MemoryBlock block; bool refused; } cases[] = {
+        // Found by fuzzing: the text ends inside a character reference in an attribute.
+        { "found by fuzzing", wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Farsound><PARAM id=\"design\" value=\"0.0\"/>"
+                                    "<PARAM id=\"dista:nce, value=\"0.3107n\" value=\"0.5&#x6233"), true },
+        { "cut off in text", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/>&#x62"), true },
+        { "cut off, decimal", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/>&#98"), true },
+        { "not ended by ;", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#x32 \"/></Farsound>"), true },
+        { "a bare ampersand", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/>a & b</Farsound>"), true },
+        { "character 0", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#0;\"/></Farsound>"), true },
+        { "a surrogate", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#xD800;\"/></Farsound>"), true },
+        { "past U+10FFFF", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#x110000;\"/></Farsound>"), true },
+        { "well-formed references", wrap ("<Farsound a=\"&amp;&lt;&gt;&quot;&apos;&#9;&#x10FFFF;\"><PARAM id=\"g&#x61;in\" value=\"0.25\"/></Farsound>"), false },
+    };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        testing_support::setParam (p, "gain", 0.8f);
+        p.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (p.apvts.getRawParameterValue ("gain")->load(), c.refused ? 0.8f : 0.25f) << c.what;
+    }
+}

@@ -6,6 +6,7 @@
 #include "StrictUtf8.h"
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -96,6 +97,52 @@ bool hasProcessingInstructionAfterStart (std::string_view text)
     return text.find ("<?", 1) != std::string_view::npos;
 }
 
+// Whether every '&' in the text starts a well-formed reference: "&name;", "&#digits;" or
+// "&#xhex;" for a character XML allows. The framework's parser steps over the character that
+// ends a character reference without looking: one cut off by the end of the text ("&#x6233")
+// is read past the end of the string.
+bool referencesAreWellFormed (std::string_view text)
+{
+    const auto isDigit = [] (char c, bool hex) {
+        return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    };
+    const auto isNameChar = [] (char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':'
+            || c == '.' || c == '-' || (unsigned char) c >= 0x80;
+    };
+
+    for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at))
+    {
+        ++at;
+        if (at < text.size() && text[at] == '#')
+        {
+            const bool hex = at + 1 < text.size() && text[at + 1] == 'x';
+            at += hex ? 2 : 1;
+            const auto first = at;
+            std::uint32_t code = 0;
+            for (; at < text.size() && isDigit (text[at], hex) && code <= 0x10ffff; ++at)
+            {
+                const char c = text[at];
+                code = code * (hex ? 16 : 10) + (std::uint32_t) (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+            }
+            const bool legal = code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code <= 0xd7ff)
+                            || (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
+            if (at == first || at >= text.size() || text[at] != ';' || ! legal)
+                return false;
+        }
+        else
+        {
+            const auto first = at;
+            while (at < text.size() && isNameChar (text[at]))
+                ++at;
+            if (at == first || at >= text.size() || text[at] != ';' || (text[first] >= '0' && text[first] <= '9')
+                || text[first] == '.' || text[first] == '-')
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether a node of the tree, or one inside it, holds a property twice. XML text that names an
 // attribute twice is malformed, but the framework's parser keeps both and the value tree made
 // from it holds both: a parameter would be restored from the first and saved with the last.
@@ -139,7 +186,8 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const auto utf8 = text->toStdString();
-    if (elementNestingDepth (utf8) > deepestAcceptedNesting || hasProcessingInstructionAfterStart (utf8))
+    if (elementNestingDepth (utf8) > deepestAcceptedNesting || hasProcessingInstructionAfterStart (utf8)
+        || ! referencesAreWellFormed (utf8))
         return;
 
     const auto xml = juce::parseXML (*text);
