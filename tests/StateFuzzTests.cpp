@@ -143,6 +143,11 @@ TEST (StateFuzz, WhatABlockRestoresIsWhatIsSavedNext)
         { "a value named twice", wrap (valueTwice), true },
         { "an id named twice", wrap ("<Farsound><PARAM id=\"gain\" id=\"distance\" value=\"0.25\"/></Farsound>"), true },
         { "the root's attribute named twice", wrap ("<Farsound a=\"1\" a=\"2\"><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
+        // Found by fuzzing: a control character, which the plug-in would save as "&#1;".
+        { "a control character in a value", wrap ("<Farsound><PARAM id=\"design\" value=\"0.0\"/><PARAM id=\"distance\" "
+                                                  "value=\"0.05000\x01" "000074505806\"/></Farsound>"), true },
+        { "U+FFFF in an attribute", wrap ("<Farsound x=\"\xef\xbf\xbf\"><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
+        { "tabs and line breaks", wrap ("<Farsound>\t\r\n<PARAM id=\"gain\" value=\"0.25\"/>\n</Farsound>"), false },
         { "the same text without the second value", wrap (paramXml ({ { "distance", "0.05" }, { "gain", "0.3" } })), false },
         { "values out of range", wrap (paramXml ({ { "distance", "7" }, { "gain", "-3" }, { "design", "0.7" } })), false },
         { "unknown elements and attributes", wrap ("<Farsound x=\"1\"><PARAM id=\"gain\" value=\"0.25\" y=\"2\"/><Other/></Farsound>"), false },

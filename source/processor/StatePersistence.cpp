@@ -97,6 +97,24 @@ bool hasProcessingInstructionAfterStart (std::string_view text)
     return text.find ("<?", 1) != std::string_view::npos;
 }
 
+// Whether every character of the (valid UTF-8) text is one XML allows: no control character but
+// tab, line feed and carriage return, and neither U+FFFE nor U+FFFF. The framework's writer
+// turns such a character into a reference to it, which the check below refuses: a block that
+// held one would restore a value and save it as a state that no longer loads.
+bool charactersAreLegal (std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = (unsigned char) text[i];
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+        if (c == 0xef && i + 2 < text.size() && (unsigned char) text[i + 1] == 0xbf
+            && ((unsigned char) text[i + 2] == 0xbe || (unsigned char) text[i + 2] == 0xbf))
+            return false;
+    }
+    return true;
+}
+
 // Whether every '&' in the text starts a well-formed reference: "&name;", "&#digits;" or
 // "&#xhex;" for a character XML allows. The framework's parser steps over the character that
 // ends a character reference without looking: one cut off by the end of the text ("&#x6233")
@@ -187,7 +205,7 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const auto utf8 = text->toStdString();
     if (elementNestingDepth (utf8) > deepestAcceptedNesting || hasProcessingInstructionAfterStart (utf8)
-        || ! referencesAreWellFormed (utf8))
+        || ! charactersAreLegal (utf8) || ! referencesAreWellFormed (utf8))
         return;
 
     const auto xml = juce::parseXML (*text);
