@@ -446,7 +446,8 @@ std::string wavFile (const std::string& chunks)
 // comment chunk that promises more entries than it holds, is refused before JUCE's readers see
 // it: they allocated it whole or went on reading entries past its end, and took seconds to
 // minutes and hundreds of megabytes for a file of a hundred bytes. The audio chunk may still
-// claim more (a piped stream, a cut recording).
+// claim more (a piped stream, a cut recording). An AIFF of a sample size JUCE does not convert
+// is refused too: reading one never returned.
 TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
 {
     // Found by fuzzing standard input: a "cue " chunk that claims 16 MB of 32 bytes.
@@ -475,6 +476,13 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
     auto oneComment = comtPromises65281;
     oneComment[20] = '\0'; // the count, big-endian
     oneComment[21] = '\1';
+    // Found by fuzzing audio files: an AIFF whose samples are 27502 bits, a frame larger than the
+    // reader's buffer, so that reading never returned.
+    const std::string aiff27502Bits (
+        "\x46\x4f\x52\x4d\x00\x00\x04\x9e\x41\x49\x46\x43\x46\x56\x45\x52\x00\x00\x00\x04\xa2\x80\x51\x40"
+        "\x43\x4f\x4d\x4d\x00\x00\x00\x26\x00\x02\x02\x00\x54\x72\x6b\x6e\x40\x0e\xac\x44\x00\x00\x00\x00"
+        "\x00\x00\x4e\x4f\x4e\x45\x0e\x6e\x6f\x74\x20\x63\x6f\x6d\x70\x72\x65\x73\x73\x2a\x9c\xd4\xd7\x1c"
+        "\x20", 73);
     const std::string fourSamples ("\x00\x01\x00\x02\x00\x03\x00\x04", 8);
     const std::string oneCue = littleEndian (1) + littleEndian (7) + littleEndian (0) + "data" + littleEndian (0)
                                + littleEndian (0) + littleEndian (2);
@@ -486,6 +494,7 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         { "COMT chunk claiming 21 kB", comtClaims21kB, "/in.aiff", "(its 'COMT' chunk claims 21618 bytes, 86 follow)", 0 },
         { "COMT chunk promising 65281 comments", comtPromises65281, "/in.aiff", "(its 'COMT' chunk promises 65281 entries in 26 bytes)", 0 },
         { "the same with one comment", oneComment, "/in.aiff", nullptr, 50 },
+        { "AIFF of 27502-bit samples", aiff27502Bits, "/in.aiff", "the input has 27502-bit samples: AIFF is read with 8, 16, 24 or 32 bits", 0 },
         { "a list chunk claiming too much after the audio", wavFile (wavChunk ("data", fourSamples) + wavChunk ("LIST", "INFO", 1000)),
           "/in.wav", "(its 'LIST' chunk claims 1000 bytes, 4 follow)", 0 },
         { "a cue point", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), "/in.wav", nullptr, 4 },

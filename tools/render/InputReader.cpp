@@ -90,6 +90,11 @@ juce::String checkRenderable (const juce::AudioFormatReader& reader)
         return "the input has " + juce::String (channels) + " channels: only mono and stereo are supported";
     if (! (reader.sampleRate > 0.0))
         return "the input has no valid sample rate";
+    // JUCE's AIFF reader converts these sizes only; with others it reads nothing, and with a
+    // frame larger than its buffer (more than 23040 bits a sample in stereo) it never returns.
+    const auto bits = reader.bitsPerSample;
+    if (reader.getFormatName() == juce::AiffAudioFormat().getFormatName() && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return "the input has " + juce::String (bits) + "-bit samples: AIFF is read with 8, 16, 24 or 32 bits";
     return {};
 }
 } // namespace
