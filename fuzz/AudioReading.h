@@ -4,9 +4,9 @@
 
 namespace farsound::fuzzing
 {
-// Reads an opened input as a render does, in blocks of 512 frames: every frame of an input up to
-// 8192 frames (as many as the fuzzer's largest inputs hold), and of a longer one the first 8192
-// and the last block, so that a header promising hours of audio costs no more than a short file.
+// Reads an opened input as a render does, in order in blocks of 512 frames: every frame of an
+// input up to 8192 frames (as many as the fuzzer's largest inputs hold), and of a longer one the
+// first 8192, so that a header promising hours of audio costs no more than a short file.
 inline void readLikeARender (juce::AudioFormatReader& reader)
 {
     constexpr int block = 512;
@@ -30,7 +30,5 @@ inline void readLikeARender (juce::AudioFormatReader& reader)
     for (juce::int64 position = 0; position < juce::jmin (length, readWhole); position += block)
         if (! readAt (position))
             return;
-    if (length > readWhole)
-        readAt (length - block);
 }
 } // namespace farsound::fuzzing

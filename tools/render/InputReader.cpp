@@ -1,5 +1,7 @@
 #include "InputReader.h"
 
+#include <FLAC/stream_decoder.h>
+
 #include <cstring>
 #include <functional>
 
@@ -58,6 +60,72 @@ juce::String overstatedChunk (juce::InputStream& in)
     return problem;
 }
 
+// Why a FLAC stream does not decode cleanly, or nothing; decodes it once with libFLAC. Every
+// frame must have the stream's channel count, no frame may be damaged or out of step, and the
+// frames must hold the samples the stream header promises. JUCE's FLAC reader copies as many
+// channels as the header names out of every frame, and jumps to a position whenever the frames
+// do not run on in order (at a gap or past the last): from a frame of fewer channels, decoded in
+// order or found by such a jump, it read past the decoder's sample buffers. A stream that decodes
+// cleanly is read in order from start to end, as a render reads it. Leaves the stream where it
+// was.
+juce::String flacStreamProblem (juce::InputStream& in)
+{
+    struct Scan
+    {
+        juce::InputStream& in;
+        unsigned channels = 0;
+        FLAC__uint64 promised = 0, held = 0;
+        juce::String problem;
+    };
+    Scan scan { in };
+    const auto start = in.getPosition();
+    auto* decoder = FLAC__stream_decoder_new();
+    if (decoder == nullptr)
+        return "libFLAC could not start";
+
+    const auto read = [] (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data) {
+        const auto n = static_cast<Scan*> (data)->in.read (buffer, (int) juce::jmin (*bytes, (size_t) 1 << 20));
+        *bytes = (size_t) juce::jmax (0, n);
+        return *bytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+    };
+    const auto write = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* data) {
+        auto& s = *static_cast<Scan*> (data);
+        if (frame->header.channels != s.channels)
+        {
+            const auto channels = [] (unsigned n) { return juce::String (n) + (n == 1 ? " channel" : " channels"); };
+            s.problem = "a frame of " + channels (frame->header.channels) + " in a stream of " + channels (s.channels);
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        }
+        s.held += frame->header.blocksize;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    };
+    const auto metadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* data) {
+        if (block->type != FLAC__METADATA_TYPE_STREAMINFO)
+            return;
+        auto& s = *static_cast<Scan*> (data);
+        s.channels = block->data.stream_info.channels;
+        s.promised = block->data.stream_info.total_samples;
+    };
+    const auto error = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* data) {
+        auto& s = *static_cast<Scan*> (data);
+        if (s.problem.isEmpty())
+            s.problem = juce::String ("libFLAC: ") + FLAC__StreamDecoderErrorStatusString[status];
+    };
+
+    if (FLAC__stream_decoder_init_stream (decoder, read, nullptr, nullptr, nullptr, nullptr, write, metadata, error, &scan)
+        != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        scan.problem = "libFLAC could not start";
+    else
+        FLAC__stream_decoder_process_until_end_of_stream (decoder);
+    FLAC__stream_decoder_delete (decoder);
+    in.setPosition (start);
+
+    if (scan.problem.isEmpty() && scan.promised != 0 && scan.held != scan.promised)
+        scan.problem = "its header promises " + juce::String ((juce::int64) scan.promised) + " samples, its frames hold "
+                       + juce::String ((juce::int64) scan.held);
+    return scan.problem;
+}
+
 // The reader of the first basic format that takes the file's extension and can read its
 // content, as juce::AudioFormatManager opens a file, or an error.
 juce::String readerByExtension (const juce::File& file, const ContentStream& content,
@@ -76,6 +144,9 @@ juce::String readerByExtension (const juce::File& file, const ContentStream& con
             continue;
         if (const auto problem = overstatedChunk (*stream); problem.isNotEmpty())
             return damaged + " (" + problem + ")";
+        if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr)
+            if (const auto problem = flacStreamProblem (*stream); problem.isNotEmpty())
+                return damaged + " (" + problem + ")";
         reader.reset (format->createReaderFor (stream.release(), true));
         if (reader != nullptr)
             return {};
