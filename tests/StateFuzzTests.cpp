@@ -222,3 +222,34 @@ TEST (StateFuzz, AMalformedReferenceIsRefused)
         EXPECT_EQ (p.apvts.getRawParameterValue ("gain")->load(), c.refused ? 0.8f : 0.25f) << c.what;
     }
 }
+
+// A parameter value is read as a decimal number, without the locale and without JUCE's number
+// parser, which overflowed a signed integer on a long exponent (found by fuzzing); text that is
+// not a finite number leaves the parameter at its default.
+TEST (StateFuzz, ValuesAreReadAsDecimalNumbers)
+{
+    FarsoundAudioProcessor defaults;
+    const float gainDefault = defaults.apvts.getRawParameterValue ("gain")->load();
+    const struct { const char* text; std::optional<float> gain; } cases[] = {
+        { "0.e500000238418579", 0.0f },
+        { "1.e500000238418579", {} },
+        { "1e400", {} },
+        { "0x10", {} },
+        { "0,25", {} },
+        { "0.25 and more", {} },
+        { "", {} },
+        { "0.25", 0.25f },
+        { " 0.25 ", 0.25f },
+        { "+0.25", 0.25f },
+        { "2.5e-1", 0.25f },
+        { "25E-2", 0.25f },
+    };
+    for (const auto& c : cases)
+    {
+        FarsoundAudioProcessor p;
+        testing_support::setParam (p, "gain", 0.8f);
+        const auto block = wrap (paramXml ({ { "gain", c.text } }));
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_FLOAT_EQ (p.apvts.getRawParameterValue ("gain")->load(), c.gain.value_or (gainDefault)) << c.text;
+    }
+}

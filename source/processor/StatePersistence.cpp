@@ -5,8 +5,10 @@
 #include "processor/PluginProcessor.h"
 #include "StrictUtf8.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -176,15 +178,32 @@ bool repeatsAProperty (const juce::ValueTree& tree)
     return false;
 }
 
-// Parameter values that are not finite numbers are dropped: the state install then gives that
+// A parameter value's text as a finite number, or nothing: a decimal number with an optional sign
+// and exponent, between spaces at most. Read here, without the locale, and not by the framework's
+// number parser, which overflows a signed integer on a long exponent ("0.e500000238418579").
+std::optional<double> parameterValue (const juce::String& text)
+{
+    auto number = text.trim().toStdString();
+    if (! number.empty() && number[0] == '+')
+        number.erase (0, 1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size() || ! std::isfinite (value))
+        return {};
+    return value;
+}
+
+// Parameter values are written anew from the number read, so the framework parses only numbers
+// it wrote. One that is not a finite number is dropped: the state install then gives that
 // parameter its default, as it does for any parameter the block leaves out.
-void dropNonFiniteValues (juce::XmlElement& root)
+void rewriteValues (juce::XmlElement& root)
 {
     for (auto* child : root.getChildIterator())
         if (child->hasAttribute ("value"))
         {
-            const auto value = child->getStringAttribute ("value").getDoubleValue();
-            if (! std::isfinite (value))
+            if (const auto value = parameterValue (child->getStringAttribute ("value")))
+                child->setAttribute ("value", *value);
+            else
                 child->removeAttribute ("value");
         }
 }
@@ -212,10 +231,9 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
         return;
 
-    dropNonFiniteValues (*xml);
-    const auto state = juce::ValueTree::fromXml (*xml);
-    if (repeatsAProperty (state))
+    if (repeatsAProperty (juce::ValueTree::fromXml (*xml)))
         return;
-    apvts.replaceState (state);
+    rewriteValues (*xml);
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
     stateRestoredSincePrepare = true;
 }
