@@ -1,79 +1,91 @@
 // A state block handed back by a host (VST3 and LV2 both end in setStateInformation), into a
 // processor whose parameters hold known values. Afterwards the parameters are all unchanged
-// (the block was refused) or all hold a valid state's values: finite, in 0..1, the design 0 or
-// 1. The state the plug-in then saves loads into a fresh processor to the same values.
+// (the block was refused) or all hold a valid state's values: finite and in range (normalised
+// in 0..1), a choice such as the design one of its choices. The state the plug-in then saves
+// loads into a fresh processor to the same values.
 
-#include "dsp/ParameterScales.h"
 #include "processor/PluginProcessor.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
-constexpr std::array<const char*, 7> parameterIds { farsound::ids::distance, farsound::ids::temperature,
-                                                    farsound::ids::humidity, farsound::ids::distanceAtt,
-                                                    farsound::ids::dryWet, farsound::ids::gain,
-                                                    farsound::ids::design };
-// Valid values that no parameter has by default (the design: Precise).
-constexpr std::array<float, 7> knownValues { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f, 1.0f };
-
+// Every parameter the processor has, raw (in its own range) and normalised.
 struct Values
 {
-    std::array<float, 7> raw {}, normalised {};
+    std::vector<float> raw, normalised;
+    bool operator== (const Values& other) const { return raw == other.raw && normalised == other.normalised; }
 };
+
+std::vector<juce::RangedAudioParameter*> parametersOf (FarsoundAudioProcessor& p)
+{
+    std::vector<juce::RangedAudioParameter*> parameters;
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            parameters.push_back (ranged);
+    return parameters;
+}
 
 Values valuesOf (FarsoundAudioProcessor& p)
 {
     Values v;
-    for (size_t i = 0; i < parameterIds.size(); ++i)
+    for (auto* parameter : parametersOf (p))
     {
-        v.raw[i] = p.apvts.getRawParameterValue (parameterIds[i])->load();
-        v.normalised[i] = p.apvts.getParameter (parameterIds[i])->getValue();
+        v.raw.push_back (p.apvts.getRawParameterValue (parameter->paramID)->load());
+        v.normalised.push_back (parameter->getValue());
     }
     return v;
 }
 
-bool isValid (const Values& v)
+// Valid values that no parameter has by default: a choice its last, the others spread over
+// their range.
+void setKnownValues (FarsoundAudioProcessor& p)
 {
-    for (size_t i = 0; i < parameterIds.size(); ++i)
+    const auto parameters = parametersOf (p);
+    for (size_t i = 0; i < parameters.size(); ++i)
     {
-        const bool isDesign = i + 1 == parameterIds.size();
-        for (const float x : { v.raw[i], v.normalised[i] })
-            if (! std::isfinite (x) || x < 0.0f || x > 1.0f || (isDesign && x != 0.0f && x != 1.0f))
-                return false;
+        const bool choice = dynamic_cast<juce::AudioParameterChoice*> (parameters[i]) != nullptr;
+        parameters[i]->setValueNotifyingHost (choice ? 1.0f : 0.1f + 0.8f * (float) (i % 7) / 7.0f);
+    }
+}
+
+// Each value finite and in its range, normalised in 0..1; a choice, an integer or a switch on
+// one of its steps.
+bool isValid (FarsoundAudioProcessor& p, const Values& v)
+{
+    const auto parameters = parametersOf (p);
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const auto& range = parameters[i]->getNormalisableRange();
+        const bool stepped = dynamic_cast<juce::AudioParameterChoice*> (parameters[i]) != nullptr
+                          || dynamic_cast<juce::AudioParameterInt*> (parameters[i]) != nullptr
+                          || dynamic_cast<juce::AudioParameterBool*> (parameters[i]) != nullptr;
+        const float raw = v.raw[i], normalised = v.normalised[i];
+        if (! std::isfinite (raw) || ! std::isfinite (normalised) || normalised < 0.0f || normalised > 1.0f
+            || raw < range.start || raw > range.end || (stepped && raw != std::round (raw)))
+            return false;
     }
     return true;
 }
 
-bool isUnchanged (const Values& v)
-{
-    for (size_t i = 0; i < parameterIds.size(); ++i)
-        if (v.raw[i] != knownValues[i] || v.normalised[i] != knownValues[i])
-            return false;
-    return true;
-}
-
-bool sameValues (const Values& a, const Values& b)
-{
-    return a.raw == b.raw && a.normalised == b.normalised;
-}
-
-void print (const char* heading, const Values& v)
+void print (FarsoundAudioProcessor& p, const char* heading, const Values& v)
 {
     std::fprintf (stderr, "%s\n", heading);
-    for (size_t i = 0; i < parameterIds.size(); ++i)
-        std::fprintf (stderr, "  %s: raw %.9g, normalised %.9g\n", parameterIds[i], (double) v.raw[i], (double) v.normalised[i]);
+    const auto parameters = parametersOf (p);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        std::fprintf (stderr, "  %s: raw %.9g, normalised %.9g\n", parameters[i]->paramID.toRawUTF8(), (double) v.raw[i],
+                      (double) v.normalised[i]);
 }
 
-[[noreturn]] void fail (const char* what, const Values& v, const Values* expected = nullptr)
+[[noreturn]] void fail (FarsoundAudioProcessor& p, const char* what, const Values& v, const Values* expected = nullptr)
 {
     std::fprintf (stderr, "state fuzzer: %s\n", what);
-    print ("values:", v);
+    print (p, "values:", v);
     if (expected != nullptr)
-        print ("expected:", *expected);
+        print (p, "expected:", *expected);
     std::abort();
 }
 } // namespace
@@ -93,22 +105,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     FarsoundAudioProcessor processor;
-    for (size_t i = 0; i < parameterIds.size(); ++i)
-        processor.apvts.getParameter (parameterIds[i])->setValueNotifyingHost (knownValues[i]);
-    if (! isUnchanged (valuesOf (processor)))
-        fail ("the known values did not take", valuesOf (processor));
+    setKnownValues (processor);
+    const auto known = valuesOf (processor);
+    if (! isValid (processor, known))
+        fail (processor, "the known values are not valid", known);
 
     processor.setStateInformation (data, (int) size);
     const auto restored = valuesOf (processor);
-    if (! isUnchanged (restored) && ! isValid (restored))
-        fail ("a parameter holds an invalid value after the state", restored);
+    if (! (restored == known) && ! isValid (processor, restored))
+        fail (processor, "a parameter holds an invalid value after the state", restored);
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     FarsoundAudioProcessor fresh;
     fresh.setStateInformation (saved.getData(), (int) saved.getSize());
     const auto reloaded = valuesOf (fresh);
-    if (! sameValues (reloaded, restored))
-        fail ("the saved state loads back to other values", reloaded, &restored);
+    if (! (reloaded == restored))
+        fail (processor, "the saved state loads back to other values", reloaded, &restored);
     return 0;
 }
