@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, tests, benchmarks and GUI tests need.
+# Installs every Debian package the build, tests, benchmarks, GUI tests and fuzz targets need.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -14,6 +14,7 @@ packages=(
   xvfb x11-utils xauth fonts-dejavu-core
   sox
   lilv-utils lv2-dev sordi lintian dpkg-dev
+  clang-14 libclang-rt-14-dev llvm-14 xxd
 )
 
 missing=()

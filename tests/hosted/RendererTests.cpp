@@ -2,6 +2,9 @@
 
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
+#include "InputReader.h"
+#include "RenderOptions.h"
+#include "StandardStreams.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/ParameterTable.h"
 #include "dsp/SpeedOfSound.h"
@@ -11,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -488,6 +494,240 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         EXPECT_TRUE (run.output.contains (c.message)) << c.message << "\n" << run.output;
         EXPECT_EQ (filesInDir(), filesBefore) << c.args.joinIntoString (" ");
     }
+}
+
+
+namespace
+{
+std::string littleEndian (juce::uint32 value)
+{
+    return { (char) (value & 0xff), (char) ((value >> 8) & 0xff), (char) ((value >> 16) & 0xff), (char) (value >> 24) };
+}
+
+std::string wavChunk (const char* id, const std::string& body, std::optional<juce::uint32> declared = {})
+{
+    return std::string (id, 4) + littleEndian (declared.value_or ((juce::uint32) body.size())) + body
+           + (body.size() % 2 != 0 ? std::string (1, '\0') : std::string());
+}
+
+// A WAV file of 16-bit mono samples at 8 kHz with the chunks given after "fmt ".
+std::string wavFile (const std::string& chunks)
+{
+    const std::string fmt = std::string ("\x01\x00\x01\x00", 4) + littleEndian (8000) + littleEndian (16000) + std::string ("\x02\x00\x10\x00", 4);
+    const auto body = "WAVE" + wavChunk ("fmt ", fmt) + chunks;
+    return "RIFF" + littleEndian ((juce::uint32) body.size()) + body;
+}
+} // namespace
+
+// A chunk other than the audio that claims more bytes than the file holds, or an AIFF marker or
+// comment chunk that promises more entries than it holds, is refused before JUCE's readers see
+// it: they allocated it whole or went on reading entries past its end, and took seconds to
+// minutes and hundreds of megabytes for a file of a hundred bytes. The audio chunk may still
+// claim more (a piped stream, a cut recording). An AIFF of a sample size JUCE does not convert
+// is refused too: reading one never returned.
+TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
+{
+    // Found by fuzzing standard input: a "cue " chunk that claims 16 MB of 32 bytes.
+    const std::string cueClaims16MB (
+        "\x52\x49\x46\x46\x74\x04\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20\x10\x00\x00\x00\x01\x00\x02\x52"
+        "\x49\x46\x46\x24\xf0\xff\x7f\x57\x41\x56\x45\x66\x63\x75\x65\x20\x00\x00\x00\x01\x30\x00\x02\x00"
+        "\x80\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x10\x35\xa3\x24\xc2\xb7\x7f\x00\x00\x04\x22\x00"
+        "\x32\x00\xf6\xbb", 76);
+    // Found by fuzzing audio files: an AIFF "COMT" chunk that claims 21618 bytes of 86 and promises
+    // 27502 comments.
+    const std::string comtClaims21kB (
+        "\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x54\x72\x6b\x6e\x00\x1a"
+        "\x00\x01\xe7\x44\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x73\xff\xff\xff\xff\xff\xff\xff\xff"
+        "\xff\xff\xff\x00\x66\xff\x73\x65\x64\x20\x62\x79\x20\x53\x4f\x58\x43\x4f\x4d\xda\xe3\xee\xfa\x03"
+        "\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6\xc7\xc4\xcb\xdd\xf6\x11\x29\x30"
+        "\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea", 106);
+    // Found by fuzzing audio files: an AIFF "COMT" chunk of 26 bytes, as long as one comment, that
+    // promises 65281 comments.
+    const std::string comtPromises65281 (
+        "\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x00\x1a\xff\x01\xe7\x44"
+        "\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x6b\x77\x6f\x00\x40\x60\x00\x00\x53\x6f\x58\x43\x4f"
+        "\x4d\x4d\x00\x00\x00\x12\x00\x01\x00\x00\x00\x32\x00\x08\x40\x0b\xfa\x00\x00\x00\x00\x00\x00\x00"
+        "\x53\x53\x4e\x44\x00\x00\x00\x3a\x5a\xeb\x2d\x56\x6d\x7f\x00\x00\x03\x1a\x30\x3b\x3c\x30\x1d\x06"
+        "\xf1\xe1\xd9\xda\x80\xbb\x00\x00\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6"
+        "\xc7\xc4\xcb\xdd\xf6\x11\x29\x39\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea", 138);
+    auto oneComment = comtPromises65281;
+    oneComment[20] = '\0'; // the count, big-endian
+    oneComment[21] = '\1';
+    // Found by fuzzing audio files: an AIFF whose samples are 27502 bits, a frame larger than the
+    // reader's buffer, so that reading never returned.
+    const std::string aiff27502Bits (
+        "\x46\x4f\x52\x4d\x00\x00\x04\x9e\x41\x49\x46\x43\x46\x56\x45\x52\x00\x00\x00\x04\xa2\x80\x51\x40"
+        "\x43\x4f\x4d\x4d\x00\x00\x00\x26\x00\x02\x02\x00\x54\x72\x6b\x6e\x40\x0e\xac\x44\x00\x00\x00\x00"
+        "\x00\x00\x4e\x4f\x4e\x45\x0e\x6e\x6f\x74\x20\x63\x6f\x6d\x70\x72\x65\x73\x73\x2a\x9c\xd4\xd7\x1c"
+        "\x20", 73);
+    const std::string fourSamples ("\x00\x01\x00\x02\x00\x03\x00\x04", 8);
+    const std::string oneCue = littleEndian (1) + littleEndian (7) + littleEndian (0) + "data" + littleEndian (0)
+                               + littleEndian (0) + littleEndian (2);
+
+    const struct { const char* what; std::string bytes; const char* name; const char* error; juce::int64 samples; } cases[] = {
+        { "cue chunk claiming 16 MB, piped", cueClaims16MB, nullptr,
+          "standard input is a damaged WAV stream (its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
+        { "cue chunk claiming 16 MB, a file", cueClaims16MB, "/in.wav", "(its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
+        { "COMT chunk claiming 21 kB", comtClaims21kB, "/in.aiff", "(its 'COMT' chunk claims 21618 bytes, 86 follow)", 0 },
+        { "COMT chunk promising 65281 comments", comtPromises65281, "/in.aiff", "(its 'COMT' chunk promises 65281 entries in 26 bytes)", 0 },
+        { "the same with one comment", oneComment, "/in.aiff", nullptr, 50 },
+        { "AIFF of 27502-bit samples", aiff27502Bits, "/in.aiff", "the input has 27502-bit samples: AIFF is read with 8, 16, 24 or 32 bits", 0 },
+        { "a list chunk claiming too much after the audio", wavFile (wavChunk ("data", fourSamples) + wavChunk ("LIST", "INFO", 1000)),
+          "/in.wav", "(its 'LIST' chunk claims 1000 bytes, 4 follow)", 0 },
+        { "a cue point", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), "/in.wav", nullptr, 4 },
+        { "a cue point, piped", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), nullptr, nullptr, 4 },
+        { "audio claiming more than it holds, piped", wavFile (wavChunk ("data", fourSamples, 0xffffffffu)), nullptr, nullptr, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock block (c.bytes.data(), c.bytes.size());
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::String error;
+        if (c.name == nullptr)
+        {
+            farsound::render::fitWavLengthsToData (block);
+            error = farsound::render::openInput (juce::File(), &block, reader);
+        }
+        else
+            error = farsound::render::openInputData (juce::File (c.name), block, reader);
+
+        if (c.error != nullptr)
+            EXPECT_TRUE (error.contains (c.error)) << c.what << ": " << error;
+        else
+        {
+            ASSERT_TRUE (error.isEmpty()) << c.what << ": " << error;
+            EXPECT_EQ (reader->lengthInSamples, c.samples) << c.what;
+        }
+    }
+}
+
+namespace
+{
+// A FLAC file of a sine, written by JUCE's own writer.
+std::string flacFile (int channels, int samples)
+{
+    juce::MemoryBlock data;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (
+            new juce::MemoryOutputStream (data, false), 44100.0, (unsigned) channels, 16, {}, 0));
+        juce::AudioBuffer<float> sine (channels, samples);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                sine.setSample (c, i, 0.5f * std::sin (0.05f * (float) i));
+        writer->writeFromAudioSampleBuffer (sine, 0, samples);
+    } // the writer finishes the stream and deletes it
+    return std::string ((const char*) data.getData(), data.getSize());
+}
+
+// Where a FLAC file's frames start: after the metadata block marked last.
+size_t flacFramesStart (const std::string& flac)
+{
+    size_t at = 4;
+    for (bool last = false; ! last && at + 4 <= flac.size();)
+    {
+        last = ((unsigned char) flac[at] & 0x80) != 0;
+        at += 4 + (((size_t) (unsigned char) flac[at + 1] << 16) | ((size_t) (unsigned char) flac[at + 2] << 8) | (unsigned char) flac[at + 3]);
+    }
+    return at;
+}
+} // namespace
+
+// A FLAC input is decoded once before JUCE reads it and refused unless it decodes cleanly: every
+// frame of the stream's channel count, none damaged, as many samples as the header promises.
+// Then JUCE's reader reads it in order; where frames did not run on in order it jumped, and from
+// a frame of fewer channels than the header names it read past libFLAC's buffers.
+TEST (RendererInput, FlacThatDoesNotDecodeCleanlyIsRefused)
+{
+    // Found by fuzzing audio files: JUCE's reader jumped to a position in it, landed on a frame of
+    // fewer channels than the header names and read past libFLAC's buffers.
+    const std::string foundByFuzzing (
+        "\x66\x4c\x61\x43\x00\x00\x00\x22\x10\x00\x10\x00\x00\x02\xf9\x00\x02\x41\x49\x46\x43\x53\x53\x4e\x44\x58\x02\x2a\xff\x2d\xe6\xe0"
+        "\x06\xe1\xac\x48\xa9\x6f\xc7\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+        "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x33\x6f\x34\x84\x00\x00\x44\x20\x00\x00\x00\x72\x65\x66"
+        "\x65\x72\x65\x6e\x63\x65\x20\x6c\x69\x62\x46\x4c\x41\x43\x20\x31\x2e\x34\x2e\x32\x20\x32\x30\x32\x32\x31\x30\x32\x32\x01\x00\x00"
+        "\x00\x18\x00\x00\x00\x43\x6f\x6d\x6d\x65\x6e\x74\x3d\x50\x72\x6f\x63\x65\x73\x73\x65\x64\x20\x62\x79\x20\x53\x6f\x58\xff\xf8\x7b"
+        "\x0c\x00\x02\x57\x75\x4e\x00\x0c\xc4\x01\xe2\xed\x04\x8d\xb4\x07\x1a\x1f\x09\x3a\x95\x0b\x52\x3a\x0d\xa7\xa0\x10\x06\x70\xe5\x0f"
+        "\xba\xc4\x1c\xa4\xfa\x9f\x7a\x27\xed\x69\x02\x66\x7e\xd6\x07\x20\x00\x00\x00\x00\x00\x03\xe4\x08\x08\x00\x23\x12\x4d\x0f\x71\x1e"
+        "\x1b\x0e\x02\xe3\xaa\xa5\x93\x63\xf9\xd3\x62\x05\xba\xed\xe9\x0b\x95\xcc\x65\x08\x1b\x49\xd6\xe3\x98\x2f\x3f\xd8\xe9\x99\x1f\x15"
+        "\xdf\x6e\x19\xbf\x09\xe0\xf0\xda\xa6\xed\xe0\xf3\x9a\xf6\xf7\xd9\xf4\xdb\xa6\xd7\xda\x74\x1c\x26\xd1\xd0\x75\x1b\xf6\xdd\xc3\x74"
+        "\xfb\xd6\xcb\xbf\xf1\xbc\x06\xbd\xb2\x71\x5b\x56\xb9\x63\x28\xb6\x2b\x91\xca\xe6\x73\x9b\xdb\x19\x1c\x82\xdf\xb5\xa5\x45\x26\xfe"
+        "\x14\x3a\x72\xe7\x59\x85\xa2\xc6\x8a\xc8\x49\x5f\x10\x96\x18\x1a\x14\x1e\x9c\x89\x0c\x45\x67\xc2\xf1\x08\x9c\x62\x2c\x16\x0b\xc5"
+        "\xa3\xa1\x40\xd4\x62\x31\x1c\x09\xc7\x22\xf1\x80\xc8\x4a\x3a\x10\x8c\xc4\x42\xa1\x39\xf0\x9c\xe0\x4a\x62\x20\x2d\x28\xd8\xc0\x58"
+        "\xf8\x50\xc8\xd1\xa1\x02\xc6\x09\x3e\x41\x57\x12\x45\x47\x33\x21\xbf\xd4\x28\xd6\xa7\x76\x9c\xad\x49\x6b\x92\x32\xb2\x32\x92\xf2"
+        "\x53\x12\xd2\xd2\xb3\x32\x33\x32\x72\x53\x17\xa4\xa5\x2b\x4c\xd0\x93\xa5\x66\x9d\x1a\x5d\x7d\xb7\x18\x69\xb2\x0d\xaa\x4d\x73\x66"
+        "\xb9\xf3\x62\x47\x25\xcf\x0c\xc9\x8d\x0b\x0e\xcb\x84\x26\xe7\x62\x93\x31\xa9\xa8\xc4\x4c\x25\x19\x88\xc6\xa2\x51\xb8\x98\x70\x28"
+        "\x1a\x8a\xc6\x22\xf1\x48\xc8\x4a\x32\x10\x8c\x4e\xc5\xe6\xe2\x93\x51\x01\xa9\xb1\x81\x99\x31\x83\xc2\xc6\x64\x8b\x1d\xa5\x64\x8f"
+        "\x5a\xdc\x4d\x74\x7b\xeb\x43\x45\x53\x55\x6b\x63\x7f\x74\x2f\xca\x95\x0a\xb1\x4e\xaf\x55\x6d\x55\xbb\x75\xa6\xd9\x76\xb8\xde\x6f"
+        "\x97\x99\x16\xfd\x22\x49\x52\x04\xa1\x23\x49\x52\x84\x8b\x2a\xc8\x92\xac\x8f\x27\xc9\x72\x4c\x95\x23\xc9\x12\x0c\x91\x78\x91\x2e"
+        "\xf7\x8b\xc5\xae\xed\x5e\xba\xd4\xed\x95\x0a\xd5\x3e\x95\x48\xa1\x7c\xfc\x79\x72\xf8\x69\x73\x65\xe7\xe7\x65\xa6\x6e\x20\xf4\x25"
+        "\xb9\x1e\xe3\xc3\x8b\xd9\x0c\x8a\x4b\x2b\x14\xcc\x06\x13\x41\xb0\xe6\x75\x3e\x9f\x44\x71\x08\x52\x12\x45\x61\x58\x54\x18\x85\x71"
+        "\x98\x5e\x19\x46\xa1\x78\x77\x16\x07\xc1\x70\x76\x18\xc6\xf1\x9c\x6b\x1a\x06\x31\xb0\x59\x1b\x45\x31\x9c\x51\x17\x45\x01\x44\x4d"
+        "\x11\xc4\x73\xf1\xf8\xf2\x6e\x39\x19\xcc\x85\xf2\xb9\x58\x9c\x48\x7d\x21\xb9\x3a\x32\x34\x30\x29\xa9\x9e\x3a\x6a\x0e\x76\x4e\x7e"
+        "\xd7\x07\x66\xff\x8f\xdf\xff\xcd\x06\xa5\x57\xa7\xd3\xec\xd6\xeb\x05\x76\xed\x7e\xb9\xda\xee\xb2\xe5\xee\xe7\x7f\x98\x25\x0b\xad"
+        "\xf2\x6b\x96\xef\x77\x49\xa6\x6a\xbc\xdb\xa5\xc9\xea\xed\x62\x93\xe7\xbb\xfd\x3a\xf7\x3c\x49\x7e\xd6\x09\xd2\x4c\xef\xf5\x9a\x65"
+        "\x4e\x5c\xc9\x3e\x5c\xe5\xe4\x38\xcc\x5c\xd4\x77\x99\xc3\x90\x4f\x86\x04\x04\xa2\xc3\x08\x18\x82\x42\x22\x26\x70\xd1\x89\x54\x46"
+        "\x22\x03\x11\x38\x90\x46\x8a\x11\xf1\x79\x87\xa4\x8f\x20\x3b\x1b\x58\x45\x4a\xf2\x12\x11\xf3\x80\x8c\xc9\xa2\xb9\x20\xb8\x6e\xcd"
+        "\x42\x4c\x52\x01\x8e\x9c\xcc\x27\x2d\x1b\xb9\x78\xca\xd2\x9c\xd1\x0b\xa2\x2c\x6e\xac\xc5\x01\xca\xdf\xc0\xe2\xf8\x12\x30\xbb\x1c"
+        "\x95\xf2\x99\x54\x2c\x70\xda\x07\x55\xda\x6c\xd0\xdf\x60\x76\xdc\x9c\x66\x7f\x5a\x87\xcb\x01\x64\x6a\x2c\x8b\x88\xd7\x6c\x14\xa8"
+        "\x26\xa8\x01\x7c\xd0\x1f\x37\x00\x07\x3b\x80\x00\x00\x00\x1e\xbe\x00\x00\x26\xc4\x49\xe2", 918);
+    const auto stereo = flacFile (2, 3000), mono = flacFile (1, 3000);
+    const auto monoFramesInStereo = stereo.substr (0, flacFramesStart (stereo)) + mono.substr (flacFramesStart (mono));
+    const auto cut = stereo.substr (0, stereo.size() - 100);
+
+    const struct { const char* what; std::string bytes; const char* error; } cases[] = {
+        { "found by fuzzing", foundByFuzzing, "cannot read /in.flac: not a WAV, AIFF or FLAC file, or damaged (" },
+        { "mono frames behind a stereo header", monoFramesInStereo, "(a frame of 1 channel in a stream of 2 channels)" },
+        { "cut short", cut, "(libFLAC: " },
+        { "a stereo file", stereo, nullptr },
+        { "a mono file", mono, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_GT (c.bytes.size(), 100u) << c.what;
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        const auto error = farsound::render::openInputData (juce::File ("/in.flac"), juce::MemoryBlock (c.bytes.data(), c.bytes.size()), reader);
+        if (c.error != nullptr)
+            EXPECT_TRUE (error.contains (c.error)) << c.what << ": " << error;
+        else
+        {
+            ASSERT_TRUE (error.isEmpty()) << c.what << ": " << error;
+            EXPECT_EQ (reader->lengthInSamples, 3000) << c.what;
+        }
+    }
+}
+
+// Arguments reach the parser as main receives them. One that is not UTF-8 text (a file name in
+// another encoding, stray bytes) is a usage error naming it; decoded as it was, such an argument
+// was read past its end when a unit was parsed from it.
+TEST (RendererCommandLine, AnArgumentThatIsNotUtf8IsAUsageError)
+{
+    using farsound::render::parseCommandLine;
+    const struct { std::vector<const char*> argv; const char* error; } cases[] = {
+        { { "farsound-render", "in.wav", "out.flac", "--distance", "3\xff\xff\xff\xff\xff\xff", "--hu\xff\xff\xff" "00m",
+            "--temperature", "20C", "--humidity", "70" }, "argument 4 is not UTF-8 text" },
+        { { "farsound-render", "caf\xe9.wav", "out.wav" }, "argument 1 is not UTF-8 text" },
+        { { "farsound-render", "in.wav", "out.wav", "--gain", "-3\xc3" }, "argument 4 is not UTF-8 text" },
+        { { "farsound-render", "in.wav", "out.wav", "--preset", "\xed\xa0\x80" }, "argument 4 is not UTF-8 text" },
+        { { "farsound-render", "caf\xc3\xa9.wav", "out.wav", "--distance", "1km" }, nullptr },
+        { { "farsound-render", "--help" }, nullptr },
+    };
+    const juce::File cwd ("/tmp");
+    for (const auto& c : cases)
+    {
+        const auto parsed = parseCommandLine ((int) c.argv.size(), c.argv.data(), cwd);
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE (parsed.options.has_value()) << c.error;
+            EXPECT_EQ (parsed.error, c.error);
+        }
+        else
+        {
+            ASSERT_TRUE (parsed.options.has_value()) << parsed.error;
+            EXPECT_EQ (parsed.options->inputs.size(), c.argv.size() > 2 ? 1 : 0);
+        }
+    }
+    const char* const utf8[] = { "farsound-render", "caf\xc3\xa9.wav", "out.wav" };
+    EXPECT_EQ (parseCommandLine (3, utf8, cwd).options->inputs[0], juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9.wav")));
 }
 
 TEST (RendererSearch, FindsTheFirstBundleInOrderAndNamesEveryPlaceTried)

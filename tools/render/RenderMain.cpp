@@ -66,11 +66,7 @@ juce::String fileLine (const RenderJob& job, const RenderSummary& s)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    const auto parsed = parseArguments (args, juce::File::getCurrentWorkingDirectory());
+    const auto parsed = parseCommandLine (argc, argv, juce::File::getCurrentWorkingDirectory());
     if (! parsed.options.has_value())
     {
         messagesOut() << "farsound-render: " << parsed.error << " (see --help)\n";

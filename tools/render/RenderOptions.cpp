@@ -2,8 +2,10 @@
 
 #include "dsp/ParameterScales.h"
 #include "presets/LocationPresets.h"
+#include "processor/StrictUtf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace farsound::render
 {
@@ -261,5 +263,19 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
     o.inputs.add (positional[0]);
     o.output = positional[1];
     return { o, {} };
+}
+
+ParseResult parseCommandLine (int argc, const char* const* argv, const juce::File& cwd)
+{
+    // Checked before decoding: the framework's decoder has not always refused malformed UTF-8,
+    // and a string it decoded from such bytes can be read past its end.
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (! farsound::isStrictUtf8 (argv[i], std::strlen (argv[i])))
+            return { std::nullopt, "argument " + juce::String (i) + " is not UTF-8 text" };
+        args.add (juce::String::fromUTF8 (argv[i]));
+    }
+    return parseArguments (args, cwd);
 }
 } // namespace farsound::render

@@ -53,6 +53,10 @@ struct ParseResult
 
 ParseResult parseArguments (const juce::StringArray& args, const juce::File& workingDirectory);
 
+// The command line as main receives it (argv[0] is the program): every argument must be UTF-8
+// text, otherwise it is a usage error; then parseArguments.
+ParseResult parseCommandLine (int argc, const char* const* argv, const juce::File& workingDirectory);
+
 juce::String usageText();
 juce::String presetListText();
 } // namespace farsound::render

@@ -2,6 +2,7 @@
 
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
+#include "InputReader.h"
 #include "PartialFiles.h"
 #include "StandardStreams.h"
 #include "TravelTime.h"
@@ -56,34 +57,6 @@ struct TemporaryOutput
 bool isFloatWav (const juce::AudioFormat& format, int bits)
 {
     return bits == 32 && dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr;
-}
-
-// The input's reader, or an error.
-juce::String openInput (const RenderJob& job, const juce::MemoryBlock* standardInput, std::unique_ptr<juce::AudioFormatReader>& reader)
-{
-    if (job.input == juce::File())
-    {
-        if (standardInput == nullptr || standardInput->isEmpty())
-            return "nothing arrived on standard input";
-        reader.reset (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (*standardInput, false), true));
-        if (reader == nullptr)
-            return "standard input is not a WAV stream";
-    }
-    else
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        reader.reset (formats.createReaderFor (job.input));
-        if (reader == nullptr)
-            return "cannot read " + job.input.getFullPathName() + ": not a WAV, AIFF or FLAC file, or damaged";
-    }
-
-    const int channels = (int) reader->numChannels;
-    if (channels < 1 || channels > 2)
-        return "the input has " + juce::String (channels) + " channels: only mono and stereo are supported";
-    if (! (reader->sampleRate > 0.0))
-        return "the input has no valid sample rate";
-    return {};
 }
 
 } // namespace
@@ -240,7 +213,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         return failWith ("unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac");
 
     std::unique_ptr<juce::AudioFormatReader> reader;
-    if (const auto error = openInput (job, standardInput, reader); error.isNotEmpty())
+    if (const auto error = openInput (job.input, standardInput, reader); error.isNotEmpty())
         return failWith (error);
     const int channels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
