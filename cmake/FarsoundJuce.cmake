@@ -17,8 +17,11 @@ else()
     set(FARSOUND_FLAC_LIBS PkgConfig::FARSOUND_FLAC)
 endif()
 
-# JUCE options every Farsound build uses: no web browser, no network, no splash screen.
+# JUCE options every Farsound build uses: no web browser, no network, no splash screen, and no
+# version line on standard error when a debug build loads (the plug-in's diagnostic tables have
+# that stream).
 set(FARSOUND_JUCE_OPTIONS
+    JUCE_DISABLE_JUCE_VERSION_PRINTING=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
