@@ -11,24 +11,17 @@
 
 namespace farsound
 {
-// One thread per process, alive while any channel is open: it wakes every 10 ms and writes what
-// the channels hold. Its mutex also serialises the channels' consumers.
+// One thread per process (per loaded copy of this code), alive while any channel is open: it
+// wakes every 10 ms and writes what the channels hold. Its mutex also serialises the channels'
+// consumers.
 class DiagnosticWriter
 {
 public:
-    static std::shared_ptr<DiagnosticWriter> shared()
-    {
-        static std::mutex creation;
-        static std::weak_ptr<DiagnosticWriter> instance;
-        const std::lock_guard<std::mutex> lock (creation);
-        auto writer = instance.lock();
-        if (writer == nullptr)
-        {
-            writer = std::make_shared<DiagnosticWriter>();
-            instance = writer;
-        }
-        return writer;
-    }
+    // The writer, made by its first user and deleted by its last. The bookkeeping has no
+    // destructor to run at exit or when a host unloads the plug-in, so the order in which a
+    // host destroys instances and unloads modules does not matter.
+    static DiagnosticWriter* acquire();
+    static void release();
 
     DiagnosticWriter() : thread ([this] { run(); }) {}
 
@@ -77,12 +70,41 @@ private:
     std::thread thread; // last: starts once the members above exist
 };
 
+namespace
+{
+std::mutex lifetime; // trivially destructible
+DiagnosticWriter* sharedWriter = nullptr;
+int users = 0;
+} // namespace
+
+DiagnosticWriter* DiagnosticWriter::acquire()
+{
+    const std::lock_guard<std::mutex> lock (lifetime);
+    if (users++ == 0)
+        sharedWriter = new DiagnosticWriter();
+    return sharedWriter;
+}
+
+void DiagnosticWriter::release()
+{
+    DiagnosticWriter* last = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock (lifetime);
+        if (--users == 0)
+            std::swap (last, sharedWriter);
+    }
+    delete last; // joins its thread
+}
+
 DiagnosticChannel::DiagnosticChannel() = default;
 
 DiagnosticChannel::~DiagnosticChannel()
 {
     if (writer != nullptr)
+    {
         writer->remove (*this);
+        DiagnosticWriter::release();
+    }
     else if (isOpen())
         writeTo (std::cerr);
 }
@@ -94,7 +116,7 @@ void DiagnosticChannel::open (bool withWriterThread)
     slots = std::make_unique<DiagnosticTable[]> ((size_t) capacity);
     if (withWriterThread)
     {
-        writer = DiagnosticWriter::shared();
+        writer = DiagnosticWriter::acquire();
         writer->add (*this);
     }
 }

@@ -46,6 +46,6 @@ private:
     std::unique_ptr<DiagnosticTable[]> slots;
     std::atomic<std::uint32_t> written { 0 }, read { 0 }; // counts of tables committed and taken
     std::atomic<std::uint64_t> dropped { 0 };
-    std::shared_ptr<DiagnosticWriter> writer;
+    DiagnosticWriter* writer = nullptr; // shared by every channel of the process
 };
 } // namespace farsound
