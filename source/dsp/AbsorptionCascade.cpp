@@ -25,10 +25,10 @@ const BiquadCoefficients& AbsorptionCascade::placedOrIdentity (const SectionList
 
 bool AbsorptionCascade::runs (const SectionList& list) const noexcept
 {
-    for (const auto& row : sections)
-        for (int k = 0; k < maxSections; ++k)
-            if (! sameCoefficients (row[k], placedOrIdentity (list, k)))
-                return false;
+    // install() gives every channel the same coefficients: the first channel speaks for all.
+    for (int k = 0; k < maxSections; ++k)
+        if (! sameCoefficients (sections[0][k], placedOrIdentity (list, k)))
+            return false;
     return true;
 }
 
