@@ -153,3 +153,30 @@ BENCHMARK_CAPTURE (ProcessMoving, Precise, precise, 0.2f, 0.25f)->Unit (benchmar
 // window, and inside it.
 BENCHMARK_CAPTURE (ProcessMoving, ClassicOutsideDiagnosticWindow, classic, 0.47f, 0.01f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessMoving, ClassicInsideDiagnosticWindow, classic, 0.495f, 0.01f)->Unit (benchmark::kMicrosecond);
+
+// The travel time: off, and the Doppler delay with the distance moving every block (the same
+// motion of the distance alone as above), the Classic design in both.
+static void ProcessTravel (benchmark::State& state, float travel)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, farsound::ids::travel, travel);
+    p.prepareToPlay (sampleRate, blockSize);
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int block = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        setParam (p, "distance", 0.2f + 0.25f * (float) (block++ % 2000) / 2000.0f);
+        buffer.makeCopyOf (input, true);
+        state.ResumeTiming();
+
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportShareOfRealTime (state);
+}
+BENCHMARK_CAPTURE (ProcessTravel, OffMoving, 0.0f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessTravel, DopplerMoving, 0.5f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessTravel, DelayMoving, 1.0f)->Unit (benchmark::kMicrosecond);

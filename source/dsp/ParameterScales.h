@@ -18,6 +18,7 @@ constexpr const char* dryWet = "dryWet";
 constexpr const char* gain = "gain";
 constexpr const char* design = "design";
 constexpr const char* altitude = "altitude";
+constexpr const char* travel = "travel";
 } // namespace ids
 
 namespace defaults

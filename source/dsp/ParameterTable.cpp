@@ -1,6 +1,7 @@
 #include "ParameterTable.h"
 
 #include "Design.h"
+#include "Travel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,6 +67,7 @@ std::string altitudeDisplayText (float v, Units units)
 }
 
 std::string designText (float index) { return designChoices[(size_t) designForValue (index)]; }
+std::string travelText (float index) { return travelChoices[(size_t) travelForValue (index)]; }
 
 // The same text in both unit systems.
 template <std::string (*text) (float)>
@@ -223,6 +225,15 @@ ParsedValue parseDesign (const std::string& text)
     return fail ("--design must be classic or precise");
 }
 
+ParsedValue parseTravel (const std::string& text)
+{
+    const auto wanted = lowerCase (trimmed (text));
+    for (size_t i = 0; i < travelChoices.size(); ++i)
+        if (wanted == lowerCase (travelChoices[i]))
+            return ok ((double) i / (double) (travelChoices.size() - 1));
+    return fail ("--travel must be off, doppler or delay");
+}
+
 const std::array<ParameterRow, numParameters> rows { {
     { ids::distance, "Distance", defaults::distance, nullptr, 0, true, distanceHostText, distanceDisplayText,
       parseDistance, "--distance", "D", "300m, 1.5km, 984ft, 2mi (0 to 20 mi)" },
@@ -241,6 +252,10 @@ const std::array<ParameterRow, numParameters> rows { {
       sameInBothUnits<designText>, parseDesign, "--design", "D", "classic (default) or precise: how the cascade follows the curve" },
     { ids::altitude, "Altitude", defaults::altitude, nullptr, 0, true, altitudeHostText, altitudeDisplayText,
       parseAltitude, "--altitude", "ALT", "1600m or 5250ft above sea level (0 to 9000 m): the air's pressure" },
+    // Not automatable: switching it on takes memory, which is made ready off the audio thread.
+    { ids::travel, "Travel Time", 0.0f, travelChoices.data(), (int) travelChoices.size(), false, travelText,
+      sameInBothUnits<travelText>, parseTravel, "--travel", "MODE",
+      "off (default), doppler or delay: the sound arrives after its travel time" },
 } };
 } // namespace
 

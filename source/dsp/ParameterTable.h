@@ -54,9 +54,10 @@ enum class Parameter
     dryWet,
     gain,
     design,
-    altitude
+    altitude,
+    travel
 };
-constexpr int numParameters = 8;
+constexpr int numParameters = 9;
 
 const std::array<ParameterRow, numParameters>& parameterRows() noexcept;
 const ParameterRow& parameterRow (Parameter p) noexcept;

@@ -31,4 +31,20 @@ double speedOfSoundFromNormalised (float temperature, float humidity, float alti
     return speedOfSound (celsius, scales::humidityPercent (humidity),
                          scales::referencePressurePascal * scales::pressureRatioAtAltitude (altitude));
 }
+
+double travelSeconds (float distance, float temperature, float humidity, float altitude) noexcept
+{
+    return scales::metresForNormalisedDistance (distance) / speedOfSoundFromNormalised (temperature, humidity, altitude);
+}
+
+double longestTravelSeconds() noexcept
+{
+    // The speed rises with temperature and humidity; pressure moves it either way by a little,
+    // so both ends of the altitude range are tried in the coldest air.
+    double slowest = speedOfSoundFromNormalised (0.0f, 0.0f, 0.0f);
+    for (float humidity : { 0.0f, 1.0f })
+        for (float altitude : { 0.0f, 1.0f })
+            slowest = std::min (slowest, speedOfSoundFromNormalised (0.0f, humidity, altitude));
+    return scales::metresForNormalisedDistance (1.0) / slowest;
+}
 } // namespace farsound

@@ -13,4 +13,10 @@ double speedOfSound (double celsius, double relativeHumidityPercent, double pres
 
 // The same for the plug-in's normalised temperature, humidity and altitude.
 double speedOfSoundFromNormalised (float temperature, float humidity, float altitude) noexcept;
+
+// The time sound takes over the distance in this air, all four normalised, in seconds.
+double travelSeconds (float distance, float temperature, float humidity, float altitude) noexcept;
+
+// The longest travel time the parameters allow: the farthest distance in the slowest air.
+double longestTravelSeconds() noexcept;
 } // namespace farsound

@@ -32,6 +32,11 @@ EditorLayout EditorLayout::forSize (int width, int height)
     l.graph = responseGraphArea (l.frame.header());
     l.classicButton = { l.graph.getRight() - 132, l.graph.getY() - 26, 66, 20 };
     l.preciseButton = { l.graph.getRight() - 66, l.graph.getY() - 26, 66, 20 };
+    // The travel choice beside them, with the same look.
+    const int travelLeft = l.classicButton.getX() - 16 - 3 * 66;
+    for (int i = 0; i < 3; ++i)
+        l.travelButtons[(size_t) i] = { travelLeft + 66 * i, l.classicButton.getY(), 66, 20 };
+    l.travelCaption = { travelLeft - 52, l.classicButton.getY() + 1, 46, 18 };
     return l;
 }
 } // namespace farsound

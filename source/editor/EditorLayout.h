@@ -25,6 +25,9 @@ struct EditorLayout
     juce::Rectangle<int> unitsCaption, unitToggle;
     juce::Rectangle<int> locationCaption, locationChooser;
     juce::Rectangle<int> graph, classicButton, preciseButton;
+    // Off, Doppler, Delay; and their caption, left of them.
+    std::array<juce::Rectangle<int>, 3> travelButtons;
+    juce::Rectangle<int> travelCaption;
 
     static EditorLayout forSize (int width, int height);
 };

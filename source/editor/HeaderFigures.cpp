@@ -46,4 +46,13 @@ HeaderFigures headerFigures (float distance, float distanceAtt, float gain, bool
     f.outputFigure = output.upToFirstOccurrenceOf (" ", false, false);
     return f;
 }
+
+juce::String travelTimeText (double seconds)
+{
+    if (seconds < 0.01)
+        return juce::String (seconds * 1000.0, 1) + " ms";
+    if (seconds < 0.9995)
+        return juce::String ((int) std::lround (seconds * 1000.0)) + " ms";
+    return juce::String (seconds, seconds < 9.995 ? 2 : 1) + " s";
+}
 } // namespace farsound

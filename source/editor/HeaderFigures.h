@@ -14,4 +14,8 @@ struct HeaderFigures
 };
 
 HeaderFigures headerFigures (float distance, float distanceAtt, float gain, bool metric);
+
+// A travel time for the readouts: milliseconds below a second ("0.9 ms", "874 ms"), seconds above
+// ("2.62 s", "93.8 s").
+juce::String travelTimeText (double seconds);
 } // namespace farsound

@@ -1,8 +1,10 @@
 // The dark header panel: icon and title, distance and output figures, the two peak meters,
-// the readouts and the response graph.
+// the readouts, the travel choice's caption and the response graph.
 
 #include "editor/PluginEditor.h"
 
+#include "dsp/SpeedOfSound.h"
+#include "editor/EditorLayout.h"
 #include "editor/Fonts.h"
 #include "editor/HeaderFigures.h"
 #include "editor/Palette.h"
@@ -102,17 +104,19 @@ void drawFigures (juce::Graphics& g, const farsound::HeaderFigures& figures, flo
     drawTextIn (g, "dB", fx + 750.0f, fy + 55.0f, 58.0f, 16.0f, juce::Justification::left);
 }
 
-// Caption and value of each readout, stacked under the meters.
-void drawReadouts (juce::Graphics& g, const std::pair<const char*, juce::String> (&readouts)[5], float R, float fy)
+// Caption and value of each readout, stacked under the meters, 21 px apart (six fit above the
+// panel's edge).
+template <size_t numReadouts>
+void drawReadouts (juce::Graphics& g, const std::pair<const char*, juce::String> (&readouts)[numReadouts], float R, float fy)
 {
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < (int) numReadouts; ++k)
     {
         g.setColour (paper.withAlpha (0.48f));
         g.setFont (farsound::editorFont (11.0f, true));
-        drawTextIn (g, readouts[k].first, R - 112.0f, fy + 174.0f + 22.0f * (float) k, 96.0f, 12.0f, juce::Justification::left);
+        drawTextIn (g, readouts[k].first, R - 112.0f, fy + 169.0f + 21.0f * (float) k, 96.0f, 12.0f, juce::Justification::left);
         g.setColour (paper.withAlpha (0.92f));
         g.setFont (farsound::editorFont (12.0f, true));
-        drawTextIn (g, readouts[k].second, R - 112.0f, fy + 184.0f + 22.0f * (float) k, 96.0f, 14.0f, juce::Justification::left);
+        drawTextIn (g, readouts[k].second, R - 112.0f, fy + 179.0f + 21.0f * (float) k, 96.0f, 14.0f, juce::Justification::left);
     }
 }
 } // namespace
@@ -138,6 +142,11 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
     drawIconAndTitle (g, (float) x, (float) y);
     drawFigures (g, figures, (float) x, (float) y);
 
+    const float vz = value (altitudeSlider);
+    const auto travelReadout = processorRef.chosenTravel() == farsound::Travel::off
+                                   ? juce::String ("Off")
+                                   : farsound::travelTimeText (farsound::travelSeconds (vd, vt, vh, vz));
+
     using P = FarsoundAudioProcessor;
     const std::pair<const char*, juce::String> readouts[] = {
         { "Temp", formatTemperatureTextForUnits (vt, useMetricUnits) },
@@ -145,10 +154,15 @@ void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangl
         { "Dist Att", P::formatDistanceAttText (va) },
         { "Dry/Wet", P::formatDryWetText (vw) },
         { "Gain", P::formatGainText (vg) },
+        { "Travel", travelReadout },
     };
     drawReadouts (g, readouts, R, (float) y);
 
-    const float vz = value (altitudeSlider);
+    g.setColour (paper.withAlpha (0.58f));
+    g.setFont (farsound::editorFont (12.0f, true));
+    g.drawText ("Travel", farsound::EditorLayout::forSize (getWidth(), getHeight()).travelCaption.toFloat(),
+                juce::Justification::right, true);
+
     const auto& realised = realisedResponse.levelsDb ({ vd, vt, vh, vw, vz }, processorRef.getCurrentSampleRate(), processorRef.chosenDesign());
     farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, vz, figures.distanceDropDb, &realised });
 }

@@ -52,6 +52,8 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcess
     configureUnitToggle();
     addAndMakeVisible (unitToggle);
     configureDesignButtons();
+    configureTravelButtons();
+    showChoices();
 
     updateValueLabels();
     startTimer (tickMilliseconds);
@@ -75,6 +77,8 @@ void FarsoundAudioProcessorEditor::resized()
     locationComboBox.setBounds (layout.locationChooser);
     classicButton.setBounds (layout.classicButton);
     preciseButton.setBounds (layout.preciseButton);
+    for (size_t i = 0; i < travelButtons.size(); ++i)
+        travelButtons[i].setBounds (layout.travelButtons[i]);
 }
 
 void FarsoundAudioProcessorEditor::timerCallback()
@@ -87,7 +91,7 @@ void FarsoundAudioProcessorEditor::timerCallback()
     displayPeakRight = decayedRight > right ? decayedRight : right;
 
     updateValueLabels();
-    showDesignChoice();
+    showChoices();
     repaint();
 }
 
@@ -116,39 +120,48 @@ void FarsoundAudioProcessorEditor::configureUnitToggle()
     };
 }
 
-void FarsoundAudioProcessorEditor::configureDesignButtons()
+void FarsoundAudioProcessorEditor::configureChoiceButton (juce::TextButton& button, const char* parameterId, int index,
+                                                          int count, const char* text)
 {
-    using farsound::Design;
-    for (auto design : { Design::classic, Design::precise })
-    {
-        auto& button = getDesignButton (design);
-        const auto index = (int) design;
-        button.setButtonText (farsound::designChoices[(size_t) index]);
-        button.setClickingTogglesState (false);
-        button.setConnectedEdges (design == Design::classic ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft);
-        button.setColour (juce::TextButton::buttonColourId, meterBox);
-        button.setColour (juce::TextButton::buttonOnColourId, cyan.withAlpha (0.3f));
-        button.setColour (juce::TextButton::textColourOffId, paper.withAlpha (0.55f));
-        button.setColour (juce::TextButton::textColourOnId, paper);
-        button.onClick = [this, index] {
-            if (auto* param = processorRef.apvts.getParameter (farsound::ids::design))
-            {
-                param->beginChangeGesture();
-                param->setValueNotifyingHost (param->convertTo0to1 ((float) index));
-                param->endChangeGesture();
-            }
-            showDesignChoice();
-            repaint();
-        };
-        addAndMakeVisible (button);
-    }
-    showDesignChoice();
+    button.setButtonText (text);
+    button.setClickingTogglesState (false);
+    button.setConnectedEdges ((index > 0 ? juce::Button::ConnectedOnLeft : 0) | (index < count - 1 ? juce::Button::ConnectedOnRight : 0));
+    button.setColour (juce::TextButton::buttonColourId, meterBox);
+    button.setColour (juce::TextButton::buttonOnColourId, cyan.withAlpha (0.3f));
+    button.setColour (juce::TextButton::textColourOffId, paper.withAlpha (0.55f));
+    button.setColour (juce::TextButton::textColourOnId, paper);
+    button.onClick = [this, parameterId, index] {
+        if (auto* param = processorRef.apvts.getParameter (parameterId))
+        {
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (param->convertTo0to1 ((float) index));
+            param->endChangeGesture();
+        }
+        showChoices();
+        repaint();
+    };
+    addAndMakeVisible (button);
 }
 
-void FarsoundAudioProcessorEditor::showDesignChoice()
+void FarsoundAudioProcessorEditor::configureDesignButtons()
+{
+    for (auto design : { farsound::Design::classic, farsound::Design::precise })
+        configureChoiceButton (getDesignButton (design), farsound::ids::design, (int) design, (int) farsound::designChoices.size(),
+                               farsound::designChoices[(size_t) design]);
+}
+
+void FarsoundAudioProcessorEditor::configureTravelButtons()
+{
+    for (size_t i = 0; i < travelButtons.size(); ++i)
+        configureChoiceButton (travelButtons[i], farsound::ids::travel, (int) i, (int) travelButtons.size(), farsound::travelChoices[i]);
+}
+
+void FarsoundAudioProcessorEditor::showChoices()
 {
     for (auto design : { farsound::Design::classic, farsound::Design::precise })
         getDesignButton (design).setToggleState (processorRef.chosenDesign() == design, juce::dontSendNotification);
+    for (size_t i = 0; i < travelButtons.size(); ++i)
+        travelButtons[i].setToggleState ((size_t) processorRef.chosenTravel() == i, juce::dontSendNotification);
 }
 
 void FarsoundAudioProcessorEditor::configureLocationComboBox()

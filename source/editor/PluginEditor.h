@@ -41,6 +41,7 @@ public:
     juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
     juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
     juce::TextButton& getDesignButton (farsound::Design d) noexcept { return d == farsound::Design::precise ? preciseButton : classicButton; }
+    juce::TextButton& getTravelButton (farsound::Travel t) noexcept { return travelButtons[(size_t) t]; }
 
 private:
     void updateValueLabels();
@@ -48,7 +49,10 @@ private:
     void configureUnitToggle();
     void configureLocationComboBox();
     void configureDesignButtons();
-    void showDesignChoice();
+    void configureTravelButtons();
+    // One of a row of buttons that choose a choice parameter's value, in the header's look.
+    void configureChoiceButton (juce::TextButton&, const char* parameterId, int index, int count, const char* text);
+    void showChoices();
     void applyLocationPreset (int presetId);
     void drawHeader (juce::Graphics&, juce::Rectangle<int> area);
 
@@ -63,6 +67,7 @@ private:
     juce::ComboBox locationComboBox;
     juce::TextButton unitToggle;
     juce::TextButton classicButton, preciseButton;
+    std::array<juce::TextButton, farsound::travelChoices.size()> travelButtons;
     farsound::RealisedResponse realisedResponse;
 
     std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment,

@@ -1,9 +1,10 @@
-// Per-block processing: parameter smoothing, the redesign cadence, the cascade, the level drop
-// and the output gain. Runs on the audio thread: no allocation, no locks.
+// Per-block processing: parameter smoothing, the redesign cadence, the cascade, the level drop,
+// the output gain and the travel time. Runs on the audio thread: no allocation, no locks.
 
 #include "processor/PluginProcessor.h"
 
 #include "dsp/ParameterScales.h"
+#include "dsp/SpeedOfSound.h"
 
 #include <algorithm>
 
@@ -34,6 +35,12 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     }
     stateRestoredSincePrepare = false;
 
+    // The travel delay, made now when travel is on.
+    travelDelay = nullptr;
+    runningTravelDelay = false;
+    travelMemory.prepare (juce::jlimit (1, numChannelsProcessed, juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels())),
+                          currentSampleRate);
+
     samplesSinceBoundary = 0;
     designAltitude = altitudeSmoothed.getCurrentValue();
     updateFilterCoefficients (distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load());
@@ -44,6 +51,9 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
 void FarsoundAudioProcessor::releaseResources()
 {
     diagnostics.writePending();
+    travelDelay = nullptr;
+    runningTravelDelay = false;
+    travelMemory.release();
 }
 
 void FarsoundAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -61,7 +71,24 @@ void FarsoundAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     const int numProcessed = juce::jmin (numIn, numOut, buffer.getNumChannels(), numChannelsProcessed);
+    takeOrReturnTravelDelay (chosenTravel());
     processSamples (buffer, numProcessed);
+}
+
+// A delay is taken once it is ready after travel is switched on (its output fades in from the
+// undelayed sound), and handed back once it has faded out after travel is switched off. One made
+// in prepareToPlay starts delayed from the first sample: nothing has arrived yet.
+void FarsoundAudioProcessor::takeOrReturnTravelDelay (farsound::Travel mode) noexcept
+{
+    if (travelDelay == nullptr && mode != farsound::Travel::off)
+    {
+        travelDelay = travelMemory.take();
+        if (travelDelay != nullptr && coeffUpdateCounter == 0)
+            travelDelay->startWithoutFade();
+    }
+    else if (travelDelay != nullptr && travelDelay->isIdle() && travelMemory.giveBack (travelDelay))
+        travelDelay = nullptr;
+    runningTravelDelay.store (travelDelay != nullptr, std::memory_order_relaxed);
 }
 
 void FarsoundAudioProcessor::followParameters (bool jump) noexcept
@@ -117,6 +144,7 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
         channels[c] = buffer.getWritePointer (c);
     float peaks[numChannelsProcessed] {};
     activeChannels = numChannels;
+    const auto travel = chosenTravel();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -155,8 +183,8 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
             cascade.process (x, numChannels);
             // Smoothstep: the output's slope has no corner where the fade begins or ends, so a
             // change of level between the cascades does not click.
-            const double t = 1.0 - (double) --fadeRemaining / fadeLength;
-            const double toNew = t * t * (3.0 - 2.0 * t);
+            const double progress = 1.0 - (double) --fadeRemaining / fadeLength;
+            const double toNew = progress * progress * (3.0 - 2.0 * progress);
             for (int c = 0; c < numChannels; ++c)
                 x[c] = previous[c] + toNew * (x[c] - previous[c]);
         }
@@ -166,23 +194,36 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
         }
 
         bool finite = true;
+        float frame[numChannelsProcessed] {};
         for (int c = 0; c < numChannels; ++c)
         {
-            auto out = (float) (gainFactor * (dropFactor * x[c]));
-            if (! std::isfinite (out))
+            frame[c] = (float) (gainFactor * (dropFactor * x[c]));
+            if (! std::isfinite (frame[c]))
             {
                 // A non-finite input (or an overflow) must not reach the host's output, where it
                 // would poison whatever follows the plug-in.
-                out = 0.0f;
+                frame[c] = 0.0f;
                 finite = false;
             }
-            channels[c][i] = out;
-            peaks[c] = juce::jmax (peaks[c], std::abs (out));
         }
         if (! finite)
         {
             cascade.recoverFromNonFiniteState();
             outgoing.recoverFromNonFiniteState();
+        }
+
+        if (travelDelay != nullptr)
+        {
+            // The distance is the source's when it emits the sample going in now.
+            if (travelDelay->knotDue())
+                travelDelay->addKnot (farsound::travelSeconds (d, t, h, designAltitude) * currentSampleRate);
+            travelDelay->process (frame, numChannels, travel);
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            channels[c][i] = frame[c];
+            peaks[c] = juce::jmax (peaks[c], std::abs (frame[c]));
         }
     }
 

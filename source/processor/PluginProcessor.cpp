@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/ParameterScales.h"
+#include "dsp/SpeedOfSound.h"
 #include "editor/PluginEditor.h"
 #include "processor/HostApplication.h"
 
@@ -20,13 +21,23 @@ FarsoundAudioProcessor::FarsoundAudioProcessor()
     gainParam = apvts.getRawParameterValue (farsound::ids::gain);
     designParam = apvts.getRawParameterValue (farsound::ids::design);
     altitudeParam = apvts.getRawParameterValue (farsound::ids::altitude);
+    travelParam = apvts.getRawParameterValue (farsound::ids::travel);
 }
 
 FarsoundAudioProcessor::~FarsoundAudioProcessor() = default;
 
 const juce::String FarsoundAudioProcessor::getName() const { return "Farsound"; }
 
-double FarsoundAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+// With travel on, the sound goes on for its travel time after the input stops: an offline bounce
+// keeps it.
+double FarsoundAudioProcessor::getTailLengthSeconds() const { return currentTravelSeconds(); }
+
+double FarsoundAudioProcessor::currentTravelSeconds() const noexcept
+{
+    if (chosenTravel() == farsound::Travel::off)
+        return 0.0;
+    return farsound::travelSeconds (distanceParam->load(), temperatureParam->load(), humidityParam->load(), altitudeParam->load());
+}
 bool FarsoundAudioProcessor::acceptsMidi() const { return false; }
 bool FarsoundAudioProcessor::producesMidi() const { return false; }
 bool FarsoundAudioProcessor::isMidiEffect() const { return false; }

@@ -6,6 +6,8 @@
 #include "dsp/ExactlyEqual.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/PreciseDesign.h"
+#include "dsp/Travel.h"
+#include "processor/TravelMemory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -111,6 +113,14 @@ public:
     int getCoeffUpdateCounter() const noexcept { return coeffUpdateCounter; }
     // The design the Design parameter chooses (any thread).
     farsound::Design chosenDesign() const noexcept { return farsound::designForValue (designParam->load()); }
+    // The travel time the Travel Time parameter chooses (any thread).
+    farsound::Travel chosenTravel() const noexcept { return farsound::travelForValue (travelParam->load()); }
+    // The travel time at the parameters' current values, in seconds (0 with travel off).
+    double currentTravelSeconds() const noexcept;
+    // The delay's memory: tests make it ready or free it without waiting for its timer.
+    TravelMemory& getTravelMemory() noexcept { return travelMemory; }
+    // Whether the audio thread runs a travel delay now.
+    bool isRunningTravelDelay() const noexcept { return runningTravelDelay.load (std::memory_order_relaxed); }
     const Smoother& getDistanceSmoother() const noexcept { return distanceSmoothed; }
 
     // Writes the diagnostic tables still waiting for the writer thread now, from the calling
@@ -133,6 +143,7 @@ private:
     std::atomic<float>* gainParam = nullptr;
     std::atomic<float>* designParam = nullptr;
     std::atomic<float>* altitudeParam = nullptr;
+    std::atomic<float>* travelParam = nullptr;
 
     Smoother distanceSmoothed, temperatureSmoothed, humiditySmoothed,
              distanceAttSmoothed, dryWetSmoothed, gainSmoothed, altitudeSmoothed;
@@ -143,6 +154,13 @@ private:
 
     double currentSampleRate = 48000.0;
     int coeffUpdateCounter = 0;
+
+    // The sound's travel time: the delay the audio thread runs (null while travel is off and
+    // faded out), and where its memory comes from and goes back to.
+    TravelMemory travelMemory { [this] { return chosenTravel() != farsound::Travel::off; } };
+    farsound::TravelDelay* travelDelay = nullptr;
+    std::atomic<bool> runningTravelDelay { false };
+    void takeOrReturnTravelDelay (farsound::Travel mode) noexcept;
 
     // Set when the host is Ardour (see setIHostApplication).
     std::atomic<bool> offersStereoOnly { false };

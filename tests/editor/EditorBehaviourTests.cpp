@@ -111,6 +111,14 @@ TEST (EditorUnits, HeaderFigures)
         EXPECT_EQ (f.distanceUnit, c.unit) << c.distance;
         EXPECT_EQ (f.outputFigure, c.output) << c.distance << " " << c.distanceAtt << " " << c.gain;
     }
+
+    // The travel time: milliseconds below a second, seconds above.
+    const struct { double seconds; const char* text; } travel[] = {
+        { 0.0, "0.0 ms" }, { 0.00087, "0.9 ms" }, { 0.0123, "12 ms" }, { 0.8744, "874 ms" },
+        { 0.9996, "1.00 s" }, { 2.6234, "2.62 s" }, { 93.84, "93.8 s" },
+    };
+    for (const auto& t : travel)
+        EXPECT_EQ (farsound::travelTimeText (t.seconds), t.text) << t.seconds;
 }
 
 TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
@@ -169,30 +177,54 @@ TEST (EditorBehaviour, ChoosingAPresetWritesTwoGestures)
     p.removeListener (&log);
 }
 
-TEST (EditorBehaviour, DesignButtonsSetTheChoiceAndFollowIt)
+TEST (EditorBehaviour, ChoiceButtonsSetTheirChoiceAndFollowIt)
 {
-    FarsoundAudioProcessor p;
-    GestureLog log;
-    p.addListener (&log);
+    // Each row of buttons: clicking one sets its parameter in a gesture and lights it alone; a
+    // change from elsewhere (a restored project) shows on the next tick.
+    using Editor = FarsoundAudioProcessorEditor;
+    const struct
     {
-        FarsoundAudioProcessorEditor editor (p);
-        EXPECT_TRUE (editor.getDesignButton (farsound::Design::classic).getToggleState());
-        EXPECT_FALSE (editor.getDesignButton (farsound::Design::precise).getToggleState());
+        const char* id;
+        const char* name;
+        int count;
+        juce::TextButton& (*button) (Editor&, int);
+    } rows[] = {
+        { "design", "Design", 2, [] (Editor& e, int i) -> juce::TextButton& { return e.getDesignButton ((farsound::Design) i); } },
+        { "travel", "Travel Time", 3, [] (Editor& e, int i) -> juce::TextButton& { return e.getTravelButton ((farsound::Travel) i); } },
+    };
+    for (const auto& row : rows)
+    {
+        FarsoundAudioProcessor p;
+        GestureLog log;
+        p.addListener (&log);
+        {
+            Editor editor (p);
+            auto lit = [&] {
+                std::vector<bool> states;
+                for (int i = 0; i < row.count; ++i)
+                    states.push_back (row.button (editor, i).getToggleState());
+                return states;
+            };
+            std::vector<bool> expectedLit (row.count, false);
+            expectedLit[0] = true;
+            EXPECT_EQ (lit(), expectedLit) << row.id;
 
-        editor.getDesignButton (farsound::Design::precise).triggerClick();
-        runMessageLoop (50);
-        const std::vector<std::string> expected { "begin Design", "set Design 1.000000", "end Design" };
-        EXPECT_EQ (log.events, expected);
-        EXPECT_EQ (p.apvts.getRawParameterValue ("design")->load(), 1.0f);
-        EXPECT_TRUE (editor.getDesignButton (farsound::Design::precise).getToggleState());
-        EXPECT_FALSE (editor.getDesignButton (farsound::Design::classic).getToggleState());
+            const int last = row.count - 1;
+            row.button (editor, last).triggerClick();
+            runMessageLoop (50);
+            const std::vector<std::string> expected { std::string ("begin ") + row.name, std::string ("set ") + row.name + " 1.000000",
+                                                      std::string ("end ") + row.name };
+            EXPECT_EQ (log.events, expected);
+            EXPECT_EQ (p.apvts.getRawParameterValue (row.id)->load(), (float) last);
+            std::reverse (expectedLit.begin(), expectedLit.end());
+            EXPECT_EQ (lit(), expectedLit) << row.id;
 
-        // A change from elsewhere (a restored project) shows on the next tick.
-        setParam (p, "design", 0.0f);
-        editor.timerCallback();
-        EXPECT_TRUE (editor.getDesignButton (farsound::Design::classic).getToggleState());
+            setParam (p, row.id, 0.0f);
+            editor.timerCallback();
+            EXPECT_TRUE (row.button (editor, 0).getToggleState()) << row.id;
+        }
+        p.removeListener (&log);
     }
-    p.removeListener (&log);
 }
 
 TEST (EditorBehaviour, PresetToleranceClearsTheChooser)

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ProcessorFixture.h"
+#include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 
 using namespace testing_support;
@@ -165,4 +166,42 @@ TEST (EditorPixels, RealisedResponseBesideTheTarget)
             EXPECT_GE (realised.front(), target.back() + 3);
         }
     }
+}
+
+TEST (EditorPixels, TheTravelChoiceIsLitLikeTheDesignsAndItsTimeIsAReadout)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, "distance", distanceForMetres (343.2));
+    FarsoundAudioProcessorEditor editor (p);
+    const auto layout = farsound::EditorLayout::forSize (980, 640);
+    auto inside = [] (juce::Rectangle<int> button) { return button.getPosition().translated (4, 3); }; // clear of the text
+    auto colourAt = [] (const juce::Image& image, juce::Point<int> at) { return image.getPixelAt (at.x, at.y); };
+    // The readout under the others at the header's right: the sixth value.
+    const auto header = layout.frame.header();
+    const juce::Rectangle<int> readout (header.getRight() - 114, header.getY() + 284, 96, 14);
+
+    const auto offImage = snapshot (editor);
+    const auto lit = colourAt (offImage, inside (layout.classicButton));
+    const auto unlit = colourAt (offImage, inside (layout.preciseButton));
+    EXPECT_TRUE (colourNear (colourAt (offImage, inside (layout.travelButtons[0])), lit));
+    EXPECT_TRUE (colourNear (colourAt (offImage, inside (layout.travelButtons[1])), unlit));
+
+    setParam (p, "travel", 0.5f); // Doppler
+    editor.timerCallback();
+    const auto dopplerImage = snapshot (editor);
+    EXPECT_TRUE (colourNear (colourAt (dopplerImage, inside (layout.travelButtons[0])), unlit));
+    EXPECT_TRUE (colourNear (colourAt (dopplerImage, inside (layout.travelButtons[1])), lit));
+
+    // "Off" becomes "1.00 s": the readout's text changes.
+    auto brightPixels = [&] (const juce::Image& image) {
+        std::vector<juce::Point<int>> bright;
+        for (int y = readout.getY(); y < readout.getBottom(); ++y)
+            for (int x = readout.getX(); x < readout.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+                    bright.push_back ({ x, y });
+        return bright;
+    };
+    EXPECT_FALSE (brightPixels (offImage).empty());
+    EXPECT_FALSE (brightPixels (dopplerImage).empty());
+    EXPECT_NE (brightPixels (offImage), brightPixels (dopplerImage));
 }

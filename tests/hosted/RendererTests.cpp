@@ -324,7 +324,8 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
         EXPECT_GE (audio.getNumSamples(), 57600 + a.arrival); // longer by the delay
     }
 
-    // A 1 kHz tone receding from 10 m at 34.32 m/s is heard at c / (c + v) of its pitch.
+    // A 1 kHz tone receding from 10 m at 34.32 m/s, or approaching, is heard at c / (c + v) of
+    // its pitch.
     auto tone = dir.getChildFile ("tone.wav");
     {
         juce::WavAudioFormat wav;
@@ -334,30 +335,37 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
             b.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0)));
         writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
     }
-    const auto receding = dir.getChildFile ("receding.wav");
-    const auto run = runRenderer ({ tone.getFullPathName(), receding.getFullPathName(), "--distance", "10m", "--distance-to",
-                                    juce::String (10.0 + 34.32 * 3.0) + "m", "--travel-time", "--quiet" });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-    const auto audio = readAll (receding);
-    // Upward zero crossings over one second in the middle of the move, interpolated.
-    const int from = 48000, to = 96000;
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (int i = from; i < to; ++i)
-    {
-        const float a = audio.getSample (0, i - 1), b = audio.getSample (0, i);
-        if (a < 0.0f && b >= 0.0f)
-        {
-            const double at = i - 1 + a / (a - b);
-            if (first < 0.0)
-                first = at;
-            last = at;
-            ++crossings;
-        }
-    }
-    const double heardHz = (crossings - 1) * 48000.0 / (last - first);
     const double c = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
-    EXPECT_NEAR (heardHz, 1000.0 * c / (c + 34.32), 0.5);
+    const juce::String near = "10m", far = juce::String (10.0 + 34.32 * 3.0) + "m";
+    const struct { const char* name; juce::String from, to; double speedAway; } moves[] = {
+        { "receding", near, far, 34.32 }, { "approaching", far, near, -34.32 },
+    };
+    for (const auto& m : moves)
+    {
+        const auto output = dir.getChildFile (juce::String (m.name) + ".wav");
+        const auto run = runRenderer ({ tone.getFullPathName(), output.getFullPathName(), "--distance", m.from, "--distance-to",
+                                        m.to, "--travel-time", "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto audio = readAll (output);
+        // Upward zero crossings over one second in the middle of the move, interpolated.
+        const int from = 48000, to = 96000;
+        double first = -1.0, last = -1.0;
+        int crossings = 0;
+        for (int i = from; i < to; ++i)
+        {
+            const float a = audio.getSample (0, i - 1), b = audio.getSample (0, i);
+            if (a < 0.0f && b >= 0.0f)
+            {
+                const double at = i - 1 + a / (a - b);
+                if (first < 0.0)
+                    first = at;
+                last = at;
+                ++crossings;
+            }
+        }
+        const double heardHz = (crossings - 1) * 48000.0 / (last - first);
+        EXPECT_NEAR (heardHz, 1000.0 * c / (c + m.speedAway), 0.5) << m.name;
+    }
 }
 
 TEST_F (RendererTest, PipesGiveWhatFilesGive)

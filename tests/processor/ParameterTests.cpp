@@ -24,7 +24,7 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
     };
 
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 8);
+    ASSERT_EQ (params.size(), 9);
     for (int i = 0; i < 7; ++i)
     {
         auto* param = dynamic_cast<juce::AudioParameterFloat*> (params[i < 6 ? i : 7]);
@@ -46,15 +46,23 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
         EXPECT_EQ (param->getCategory(), juce::AudioProcessorParameter::genericParameter);
     }
 
-    // The design choice follows the first six: the host saves it but offers it no automation lane.
-    auto* design = dynamic_cast<juce::AudioParameterChoice*> (params[6]);
-    ASSERT_NE (design, nullptr);
-    EXPECT_EQ (design->getParameterID(), "design");
-    EXPECT_EQ (design->getName (100), "Design");
-    EXPECT_EQ (design->choices, juce::StringArray ({ "Classic", "Precise" }));
-    EXPECT_EQ (design->getIndex(), 0);
-    EXPECT_EQ (design->getCurrentValueAsText(), "Classic");
-    EXPECT_FALSE (design->isAutomatable());
+    // The design choice follows the first six, the travel time the altitude: the host saves them
+    // but offers them no automation lane.
+    const struct { int index; const char* id; const char* name; juce::StringArray choices; } choices[] = {
+        { 6, "design", "Design", { "Classic", "Precise" } },
+        { 8, "travel", "Travel Time", { "Off", "Doppler", "Delay" } },
+    };
+    for (const auto& c : choices)
+    {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (params[c.index]);
+        ASSERT_NE (choice, nullptr);
+        EXPECT_EQ (choice->getParameterID(), c.id);
+        EXPECT_EQ (choice->getName (100), c.name);
+        EXPECT_EQ (choice->choices, c.choices);
+        EXPECT_EQ (choice->getIndex(), 0);
+        EXPECT_EQ (choice->getCurrentValueAsText(), c.choices[0]);
+        EXPECT_FALSE (choice->isAutomatable());
+    }
 }
 
 TEST (Parameters, ValueTexts)

@@ -70,7 +70,8 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
         for (int block = 0; block < 400; ++block)
         {
             // Every parameter moves, so the smoothers ramp and every redesign is a new design;
-            // the design switches every 100 blocks.
+            // the design switches every 100 blocks, the travel time every 40 (Off, Doppler,
+            // Delay), its memory made and freed between blocks as the message thread would.
             const float phase = (float) block / 400.0f;
             setParam (p, "distance", 0.05f + 0.9f * phase);
             setParam (p, "temperature", 1.0f - phase);
@@ -80,6 +81,8 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
             setParam (p, "gain", 0.3f + 0.6f * phase);
             setParam (p, "altitude", phase);
             setParam (p, "design", (float) ((block / 100) % 2)); // Classic and Precise, switched
+            setParam (p, "travel", (float) ((block / 40) % 3) / 2.0f);
+            p.getTravelMemory().service();
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
                     buffer.setSample (ch, i, std::sin (0.01f * (float) (block * c.blockSize + i)));

@@ -40,7 +40,8 @@ juce::String usageText()
            + parameterOptionsText() +
            "  --distance-to D      move the source from --distance to D over the file\n"
            "  --path D,D,...       move the source through these distances, evenly over the file\n"
-           "  --travel-time        the sound arrives d/c late; a moving source is Doppler-shifted\n"
+           "  --travel-time        the same as --travel doppler: the sound arrives d/c late and\n"
+           "                       a moving source is Doppler-shifted\n"
            "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
            "  --list-presets       print the presets and exit\n"
            "batch:\n"
@@ -231,6 +232,14 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
     if (preset.has_value())
         if (const auto error = applyPreset (o.parameters, *preset); error.isNotEmpty())
             return { std::nullopt, error };
+
+    if (o.travelTime)
+    {
+        const auto doppler = parameterRow (Parameter::travel).parse ("doppler").value;
+        if (o.parameters[Parameter::travel].has_value() && o.parameters[Parameter::travel] != doppler)
+            return { std::nullopt, "--travel-time is --travel doppler: give one of them" };
+        o.parameters[Parameter::travel] = doppler;
+    }
 
     if (o.help || o.listPresets)
         return { o, {} };

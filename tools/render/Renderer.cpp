@@ -5,7 +5,7 @@
 #include "InputReader.h"
 #include "PartialFiles.h"
 #include "StandardStreams.h"
-#include "TravelTime.h"
+#include "SourcePath.h"
 #include "dsp/ParameterScales.h"
 #include "dsp/SpeedOfSound.h"
 
@@ -117,20 +117,19 @@ public:
               const SourcePath& s, RenderSummary& sum)
         : reader (r), plugin (p), distance (d), path (s), summary (sum) {}
 
-    // Fills block with the next samples; returns how many (0 at the end), or -1 when reading failed.
-    int next (juce::AudioBuffer<float>& block)
+    // Fills block with the next samples, silence once the input has ended (the travel time's
+    // tail); false when reading failed.
+    bool next (juce::AudioBuffer<float>& block)
     {
-        const auto total = reader.lengthInSamples;
-        const int n = (int) juce::jmin ((juce::int64) block.getNumSamples(), total - position);
-        if (n <= 0)
-            return 0;
-
+        const int n = block.getNumSamples();
         const int channels = block.getNumChannels();
         buffer.setSize (channels, n, false, false, true);
-        if (! reader.read (&buffer, 0, n, position, true, true))
-            return -1;
+        buffer.clear();
+        const int fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, reader.lengthInSamples - position);
+        if (fromInput > 0 && ! reader.read (&buffer, 0, fromInput, position, true, true))
+            return false;
         for (int c = 0; c < channels; ++c)
-            summary.inputPeak = juce::jmax (summary.inputPeak, buffer.getMagnitude (c, 0, n));
+            summary.inputPeak = juce::jmax (summary.inputPeak, buffer.getMagnitude (c, 0, fromInput));
 
         for (int done = 0; done < n;)
         {
@@ -145,7 +144,7 @@ public:
         for (int c = 0; c < channels; ++c)
             block.copyFrom (c, 0, buffer, c, 0, n);
         position += n;
-        return n;
+        return true;
     }
 
 private:
@@ -159,9 +158,9 @@ private:
     juce::int64 position = 0;
 };
 
-// Writes the output: the emission itself, or as it arrives after its travel time.
-juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, ArrivalResampler* arrival,
-                          juce::int64 totalSamples, int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
+// Writes the output: the input through the plug-in, and its tail.
+juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples,
+                          int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
                           const std::function<void (juce::int64)>& progress)
 {
     const int block = options.blockSize;
@@ -170,9 +169,7 @@ juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Em
     {
         const int n = (int) juce::jmin ((juce::int64) block, totalSamples - position);
         buffer.setSize (channels, n, false, false, true);
-        if (arrival != nullptr)
-            arrival->render (buffer, n);
-        else if (emission.next (buffer) != n)
+        if (! emission.next (buffer))
             return "reading " + job.inputName + " failed";
 
         for (int c = 0; c < channels; ++c)
@@ -242,25 +239,24 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt (0.0)));
     hosting::settle (plugin, sampleRate, options.blockSize, channels);
 
-    // Travel time: the speed of sound in the render's air (temperature, humidity, altitude).
+    // Travel time, in the plug-in: the output is longer by the longest travel time on the path,
+    // in the render's air (temperature, humidity, altitude).
     auto valueOf = [&plugin] (const char* id, float otherwise) {
         auto* p = hosting::findParameter (plugin, id);
         return p != nullptr ? p->getValue() : otherwise;
     };
+    const bool travel = valueOf (ids::travel, 0.0f) > 0.25f;
     const double speed = speedOfSoundFromNormalised (temperature->getValue(), valueOf (ids::humidity, defaults::humidity),
                                                      valueOf (ids::altitude, defaults::altitude));
-    if (options.travelTime && path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
+    if (travel && path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
         return failWith ("the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
-                         + " m/s; --travel-time follows sources up to half the speed of sound ("
+                         + " m/s; travel time follows sources up to half the speed of sound ("
                          + juce::String (0.5 * speed, 1) + " m/s)");
+    const auto tail = travel ? (juce::int64) std::ceil (path.largestMetres() / speed * sampleRate) : 0;
+    const auto totalSamples = reader->lengthInSamples + tail;
 
     RenderSummary& s = result.summary;
     Emission emission (*reader, plugin, job.path.size() > 1 ? distance : nullptr, path, s);
-    std::unique_ptr<ArrivalResampler> arrival;
-    if (options.travelTime)
-        arrival = std::make_unique<ArrivalResampler> (channels, sampleRate, path, speed, reader->lengthInSamples, options.blockSize,
-                                                      [&emission] (juce::AudioBuffer<float>& b) { return juce::jmax (0, emission.next (b)); });
-    const auto totalSamples = arrival != nullptr ? arrival->outputLength() : reader->lengthInSamples;
 
     // The output: a temporary file beside the target, renamed when complete, or memory for
     // standard output (a WAV header can only be finished once the length is known).
@@ -284,7 +280,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         return failWith ("cannot write " + juce::String (bits) + "-bit " + outputFormat->getFormatName() + " to " + job.outputName);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    if (const auto error = writeOutput (job, options, emission, arrival.get(), totalSamples, channels, *writer, s, progress);
+    if (const auto error = writeOutput (job, options, emission, totalSamples, channels, *writer, s, progress);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();

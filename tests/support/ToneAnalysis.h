@@ -1,21 +1,34 @@
-// Travel time and Doppler: the band-limited delay on its own, then through the renderer.
-#include "TravelTime.h"
-#include "dsp/SpeedOfSound.h"
-
-#include <gtest/gtest.h>
+#pragma once
 
 #include <cmath>
+#include <vector>
 
-using namespace farsound::render;
-
-namespace
+// Measurements of a recorded tone: its frequency from its zero crossings, and its THD+N.
+namespace farsound::tone
 {
-constexpr double rate = 48000.0;
 constexpr double pi = 3.14159265358979323846;
+
+// The mean frequency of a tone over x[from, to): upward zero crossings, placed between samples
+// by linear interpolation, counted from the first to the last.
+inline double toneFrequency (const std::vector<float>& x, size_t from, size_t to, double rate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double at = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
+            if (first < 0.0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
 
 // THD+N of a stretch of a sine of known frequency: the residual after a least-squares fit of
 // sine, cosine and offset, relative to the fitted tone, in dB.
-double thdPlusNoiseDb (const float* x, int n, double hz)
+inline double thdPlusNoiseDb (const float* x, int n, double hz, double rate)
 {
     double ss = 0, sc = 0, s1 = 0, cc = 0, c1 = 0, ys = 0, yc = 0, y1 = 0;
     for (int i = 0; i < n; ++i)
@@ -49,28 +62,4 @@ double thdPlusNoiseDb (const float* x, int n, double hz)
     }
     return 10.0 * std::log10 (residual / tone);
 }
-} // namespace
-
-TEST (TravelTime, FractionalDelayKeepsASineClean)
-{
-    // A 1 kHz sine at -6 dBFS delayed by 100.5 samples, a fixed half-sample fraction.
-    const double c = farsound::speedOfSound (20.0, 70.0, 101325.0);
-    const SourcePath path ({ 100.5 * c / rate }, 48000);
-    long emitted = 0;
-    ArrivalResampler arrival (1, rate, path, c, 48000, 512, [&] (juce::AudioBuffer<float>& block) {
-        const int n = (int) std::min<long> (block.getNumSamples(), 48000 - emitted);
-        for (int i = 0; i < n; ++i)
-            block.setSample (0, i, (float) (0.5 * std::sin (2.0 * pi * 1000.0 * (double) (emitted + i) / rate)));
-        emitted += n;
-        return n;
-    });
-    EXPECT_EQ (arrival.outputLength(), 48000 + 101);
-
-    juce::AudioBuffer<float> out (1, (int) arrival.outputLength());
-    arrival.render (out, out.getNumSamples());
-    // The steady middle: well clear of the start and the end of the tone.
-    const float* x = out.getReadPointer (0) + 2000;
-    EXPECT_LT (thdPlusNoiseDb (x, 40000, 1000.0), -90.0);
-    // The tone itself arrives 100.5 samples late: at output sample 2000 + 100.5 its phase is 2000's.
-    EXPECT_NEAR (0.5 * (x[100] + x[101]), 0.5 * std::sin (2.0 * pi * 1000.0 * 2000.0 / rate), 0.01);
-}
+} // namespace farsound::tone

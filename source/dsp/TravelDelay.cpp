@@ -1,0 +1,241 @@
+#include "TravelDelay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace farsound
+{
+namespace
+{
+// Below this margin (in samples) between the kernel's last tap and the newest sample, the read
+// blends into linear interpolation, which needs no sample after the read point: a source close
+// enough for its delay to be shorter than the kernel is still heard, undistorted.
+constexpr double blendSamples = 16.0;
+
+// Delays closer than this (in samples) are the same delay.
+constexpr double sameDelay = 1.0e-6;
+
+float dot (const float* a, const float* b, int n) noexcept
+{
+#if defined(__SSE2__)
+    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        s0 = _mm_add_ps (s0, _mm_mul_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (b + i)));
+        s1 = _mm_add_ps (s1, _mm_mul_ps (_mm_loadu_ps (a + i + 4), _mm_loadu_ps (b + i + 4)));
+    }
+    for (; i < n; i += 4)
+        s0 = _mm_add_ps (s0, _mm_mul_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (b + i)));
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, _mm_add_ps (s0, s1));
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#else
+    float s[4] {};
+    for (int i = 0; i < n; i += 4)
+        for (int k = 0; k < 4; ++k)
+            s[k] += a[i + k] * b[i + k];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+#endif
+}
+
+std::int64_t historyFor (double sampleRate, double maxDelaySeconds) noexcept
+{
+    return (std::int64_t) std::ceil (maxDelaySeconds * sampleRate) + FractionalKernels::maxTaps + 4;
+}
+
+float smoothstep (double t) noexcept { return (float) (t * t * (3.0 - 2.0 * t)); }
+} // namespace
+
+TravelDelay::TravelDelay (int numChannels, double sampleRate, double maxDelaySeconds)
+    : kernels (FractionalKernels::shared()), channels (std::clamp (numChannels, 1, maxChannels)), rate (sampleRate),
+      longest (maxDelaySeconds * sampleRate), capacity (historyFor (sampleRate, maxDelaySeconds)),
+      fadeLength (std::max (1, (int) std::lround (fadeSeconds * sampleRate)))
+{
+    for (int c = 0; c < channels; ++c)
+        ring[c].assign ((size_t) (capacity + FractionalKernels::maxTaps), 0.0f);
+    knots.assign ((size_t) (capacity / knotSpacing + 4), 0.0);
+}
+
+std::size_t TravelDelay::memoryBytes (int numChannels, double sampleRate, double maxDelaySeconds) noexcept
+{
+    const auto history = historyFor (sampleRate, maxDelaySeconds);
+    return (size_t) std::clamp (numChannels, 1, maxChannels) * (size_t) (history + FractionalKernels::maxTaps) * sizeof (float)
+         + (size_t) (history / knotSpacing + 4) * sizeof (double);
+}
+
+void TravelDelay::addKnot (double target) noexcept
+{
+    double delay = std::clamp (target, 0.0, longest);
+    latestTarget = delay;
+    // The delay changes by at most half a sample per sample: a source at half the speed of sound.
+    if (knotCount > 0)
+    {
+        const double previous = knot (knotCount - 1);
+        delay = std::clamp (delay, previous - 0.5 * knotSpacing, previous + 0.5 * knotSpacing);
+    }
+    knots[(size_t) (knotCount % (std::int64_t) knots.size())] = delay;
+    ++knotCount;
+}
+
+void TravelDelay::write (const float* frame) noexcept
+{
+    // Switched on while the sound plays, the delay holds nothing from before: what it records
+    // fades in, so the first sound to arrive does not start with a click.
+    const float gain = fadeIn && written < fadeLength ? smoothstep ((double) (written + 1) / fadeLength) : 1.0f;
+    const auto index = written % capacity;
+    for (int c = 0; c < channels; ++c)
+    {
+        const float x = gain * frame[c];
+        ring[c][(size_t) index] = x;
+        // The mirror after the end keeps every kernel's samples contiguous.
+        if (index < FractionalKernels::maxTaps)
+            ring[c][(size_t) (capacity + index)] = x;
+    }
+}
+
+const float* TravelDelay::slot (int channel, std::int64_t sample) const noexcept
+{
+    const auto index = ((sample % capacity) + capacity) % capacity;
+    return ring[channel].data() + index;
+}
+
+TravelDelay::Position TravelDelay::delayedBy (double delay) const noexcept
+{
+    const double whole = std::ceil (delay);
+    return { written - (std::int64_t) whole, whole - delay, 1.0 };
+}
+
+// The arrival time of knot k is k * spacing + D(k); between two knots it is linear. The cursor
+// moves to the last knot that has arrived, and the emission time heard now is found in the cell
+// after it by one division. Before the first knot and after the last, D is held.
+TravelDelay::Position TravelDelay::emissionPoint() noexcept
+{
+    const double spacing = knotSpacing;
+    auto arrived = [&] (std::int64_t k) { return (double) (written - k * knotSpacing) >= knot (k); };
+    while (cell + 1 < knotCount && arrived (cell + 1))
+        ++cell;
+
+    if (cell < 0 || cell + 1 >= knotCount)
+        return delayedBy (knot (cell < 0 ? 0 : cell));
+
+    const double from = knot (cell), to = knot (cell + 1);
+    const double width = spacing + to - from; // output samples the cell spans, at least spacing / 2
+    const double offset = spacing * ((double) (written - cell * knotSpacing) - from) / width;
+    const double whole = std::floor (offset);
+    return { cell * knotSpacing + (std::int64_t) whole, offset - whole, spacing / width };
+}
+
+TravelDelay::Source TravelDelay::wanted (Travel mode) const noexcept
+{
+    const double delay = latestTarget;
+    switch (mode)
+    {
+        case Travel::doppler: return { Source::gliding, 0.0 };
+        case Travel::delay:
+            if (current.kind == Source::fixed && std::abs (current.delay - delay) <= sameDelay)
+                return current;
+            return { Source::fixed, delay };
+        case Travel::off: break;
+    }
+    return { Source::direct, 0.0 };
+}
+
+void TravelDelay::readAt (const Position& at, float* out) noexcept
+{
+    const int bank = FractionalKernels::bankFor (at.compression);
+    const int half = kernels.half (bank);
+    const double margin = (double) (written - (at.whole + half));
+    const double sinc = std::clamp (margin / blendSamples, 0.0, 1.0);
+
+    float linear[maxChannels] {};
+    if (sinc < 1.0)
+        for (int c = 0; c < channels; ++c)
+        {
+            const float a = *slot (c, at.whole);
+            linear[c] = at.fraction > 0.0 ? a + (float) at.fraction * (*slot (c, at.whole + 1) - a) : a;
+        }
+
+    if (sinc > 0.0)
+    {
+        kernels.kernelAt (bank, at.fraction, kernel);
+        const int taps = kernels.taps (bank);
+        for (int c = 0; c < channels; ++c)
+        {
+            const float y = dot (kernel, slot (c, at.whole - half + 1), taps);
+            out[c] = sinc >= 1.0 ? y : linear[c] + (float) sinc * (y - linear[c]);
+        }
+        return;
+    }
+    for (int c = 0; c < channels; ++c)
+        out[c] = linear[c];
+}
+
+void TravelDelay::read (const Source& source, const Position& glide, const float* input, float* out) noexcept
+{
+    switch (source.kind)
+    {
+        case Source::direct: std::copy (input, input + channels, out); return;
+        case Source::gliding: readAt (glide, out); return;
+        case Source::fixed: readAt (delayedBy (source.delay), out); return;
+    }
+}
+
+void TravelDelay::process (float* frame, int numChannels, Travel mode) noexcept
+{
+    lastMode = mode;
+    write (frame);
+    const auto glide = emissionPoint();
+    glideDelay = (double) (written - glide.whole) - glide.fraction;
+    if (! started)
+    {
+        started = true;
+        if (! fadeIn)
+            current = wanted (mode);
+    }
+
+    if (! fading)
+    {
+        const auto next = wanted (mode);
+        if (next.kind != current.kind || next.delay != current.delay)
+        {
+            incoming = next;
+            fading = true;
+            fadePosition = 0;
+        }
+    }
+
+    float out[maxChannels];
+    read (current, glide, frame, out);
+    if (fading)
+    {
+        float in[maxChannels];
+        read (incoming, glide, frame, in);
+        const float toIncoming = smoothstep ((double) ++fadePosition / fadeLength);
+        for (int c = 0; c < channels; ++c)
+            out[c] += toIncoming * (in[c] - out[c]);
+        if (fadePosition == fadeLength)
+        {
+            current = incoming;
+            fading = false;
+        }
+    }
+    std::copy (out, out + std::min (channels, numChannels), frame);
+    ++written;
+}
+
+double TravelDelay::currentDelay() const noexcept
+{
+    switch (current.kind)
+    {
+        case Source::gliding: return glideDelay;
+        case Source::fixed: return current.delay;
+        case Source::direct: break;
+    }
+    return 0.0;
+}
+} // namespace farsound
