@@ -1,6 +1,7 @@
 // A host's audio thread runs processBlock continuously while the message thread opens and
-// closes the editor, ticks and paints it, moves parameters through its controls and saves and
-// restores state. Bounded to a few seconds; run under ThreadSanitizer in CI.
+// closes the editor, ticks and paints it, moves parameters through its controls, switches the
+// travel time (making and freeing its delay) and saves and restores state. Bounded to a few
+// seconds; run under ThreadSanitizer in CI.
 
 #include "EditorTestSupport.h"
 #include "ProcessorFixture.h"
@@ -46,6 +47,8 @@ TEST (Concurrency, AudioThreadAlongsideEditorAndState)
             testing_support::snapshot (editor);
             editor.getSlider (step).setValue (0.05 * (round % 20), juce::sendNotificationSync);
             editor.getLocationChooser().setSelectedId (1 + (round + step) % 16, juce::sendNotificationSync);
+            testing_support::setParam (p, "travel", (float) ((round + step) % 3) / 2.0f);
+            p.getTravelMemory().service();
             if (step == 2)
                 p.getStateInformation (state);
             if (step == 4)
