@@ -2,6 +2,25 @@
 
 #include "dsp/SpeedOfSound.h"
 
+#include <new>
+
+namespace
+{
+// A delay for the longest travel time, or null when the memory cannot be had (163 MB at 192 kHz
+// in stereo): travel then stays off rather than taking the host down.
+farsound::TravelDelay* makeDelay (int channels, double rate)
+{
+    try
+    {
+        return new farsound::TravelDelay (channels, rate, farsound::longestTravelSeconds());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
 TravelMemory::TravelMemory (std::function<bool()> wanted) : isWanted (std::move (wanted))
 {
     startTimer (serviceMilliseconds);
@@ -20,7 +39,7 @@ void TravelMemory::prepare (int numChannels, double sampleRate)
     channels = numChannels;
     rate = sampleRate;
     if (isWanted())
-        ready = new farsound::TravelDelay (channels, rate, farsound::longestTravelSeconds());
+        ready = makeDelay (channels, rate);
 }
 
 void TravelMemory::release()
@@ -58,5 +77,5 @@ void TravelMemory::service()
     if (! wanted || held.load() != nullptr)
         delete ready.exchange (nullptr);
     else if (ready.load() == nullptr)
-        ready = new farsound::TravelDelay (channels, rate, farsound::longestTravelSeconds());
+        ready = makeDelay (channels, rate);
 }
