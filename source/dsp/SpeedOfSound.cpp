@@ -32,7 +32,7 @@ double speedOfSoundFromNormalised (float temperature, float humidity, float alti
                          scales::referencePressurePascal * scales::pressureRatioAtAltitude (altitude));
 }
 
-double travelSeconds (float distance, float temperature, float humidity, float altitude) noexcept
+double travelSeconds (double distance, float temperature, float humidity, float altitude) noexcept
 {
     return scales::metresForNormalisedDistance (distance) / speedOfSoundFromNormalised (temperature, humidity, altitude);
 }

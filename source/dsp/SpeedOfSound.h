@@ -15,7 +15,7 @@ double speedOfSound (double celsius, double relativeHumidityPercent, double pres
 double speedOfSoundFromNormalised (float temperature, float humidity, float altitude) noexcept;
 
 // The time sound takes over the distance in this air, all four normalised, in seconds.
-double travelSeconds (float distance, float temperature, float humidity, float altitude) noexcept;
+double travelSeconds (double distance, float temperature, float humidity, float altitude) noexcept;
 
 // The longest travel time the parameters allow: the farthest distance in the slowest air.
 double longestTravelSeconds() noexcept;

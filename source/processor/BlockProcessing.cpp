@@ -17,6 +17,7 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     for (auto* smoother : { &distanceSmoothed, &temperatureSmoothed, &humiditySmoothed,
                             &distanceAttSmoothed, &dryWetSmoothed, &gainSmoothed, &altitudeSmoothed })
         smoother->reset (currentSampleRate, smoothingSeconds);
+    travelDistanceSmoothed.reset (currentSampleRate, smoothingSeconds);
     followParameters (true);
 
     cascade.clear();
@@ -105,6 +106,10 @@ void FarsoundAudioProcessor::followParameters (bool jump) noexcept
         else
             smoother->setTargetValue (param->load());
     }
+    if (jump)
+        travelDistanceSmoothed.setCurrentAndTargetValue (distanceParam->load());
+    else
+        travelDistanceSmoothed.setTargetValue (distanceParam->load());
 }
 
 void FarsoundAudioProcessor::updateLevelFactors (float d, float a, float g) noexcept
@@ -155,6 +160,7 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
         const float w = dryWetSmoothed.getNextValue();
         const float g = gainSmoothed.getNextValue();
         designAltitude = altitudeSmoothed.getNextValue();
+        const double travelDistance = travelDistanceSmoothed.getNextValue();
 
         const int old = coeffUpdateCounter;
         coeffUpdateCounter = old + 1;
@@ -216,7 +222,7 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
         {
             // The distance is the source's when it emits the sample going in now.
             if (travelDelay->knotDue())
-                travelDelay->addKnot (farsound::travelSeconds (d, t, h, designAltitude) * currentSampleRate);
+                travelDelay->addKnot (farsound::travelSeconds (travelDistance, t, h, designAltitude) * currentSampleRate);
             travelDelay->process (frame, numChannels, travel);
         }
 

@@ -147,6 +147,9 @@ private:
 
     Smoother distanceSmoothed, temperatureSmoothed, humiditySmoothed,
              distanceAttSmoothed, dryWetSmoothed, gainSmoothed, altitudeSmoothed;
+    // The same distance in double for the travel time: a float's steps, small beside the value,
+    // would round a glide's speed by a percent and bend the pitch with it.
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> travelDistanceSmoothed;
 
     // The smoothed altitude at the current sample: the fifth design input, beside the four
     // that updateFilterCoefficients takes.

@@ -10,6 +10,7 @@
 #include "dsp/SpeedOfSound.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <functional>
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
@@ -368,6 +369,66 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
     }
 }
 
+// A pass-by glides through its closest point; timed points are where they say. The heard pitch
+// against the closed form: between two arrival times t1 and t2 a tone of f makes f (te2 - te1)
+// cycles, te the emission time with t = te + r(te) / c.
+TEST_F (RendererTest, APassByAndTimedPathPointsAgainstTheClosedForm)
+{
+    constexpr double rate = 48000.0, f = 1000.0, pi = 3.14159265358979323846;
+    auto tone = dir.getChildFile ("tone.wav");
+    {
+        juce::WavAudioFormat wav;
+        auto writer = farsound::createAudioWriter (wav, tone.createOutputStream(), rate, 1, 32);
+        juce::AudioBuffer<float> b (1, 8 * 48000);
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, (float) (0.5 * std::sin (2.0 * pi * f * i / rate)));
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    }
+    const double c = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
+    const double middle = (8 * 48000 - 1) / 2.0 / rate;
+    const struct { const char* name; juce::StringArray options; std::function<double (double)> metresAt; } paths[] = {
+        { "pass-by", { "--pass-by", "90km/h,15m" }, [=] (double t) { return std::hypot (15.0, 25.0 * (t - middle)); } },
+        { "timed", { "--path", "0s:500m,4s:20m,8000ms:500m" },
+          [] (double t) { return t < 4.0 ? 500.0 - 480.0 * t / 4.0 : 20.0 + 480.0 * std::min (t - 4.0, 4.0) / 4.0; } },
+    };
+    for (const auto& p : paths)
+    {
+        const auto output = dir.getChildFile (juce::String (p.name) + ".wav");
+        juce::StringArray args { tone.getFullPathName(), output.getFullPathName(), "--travel-time", "--dry-wet", "0", "--quiet" };
+        args.addArray (p.options);
+        const auto run = runRenderer (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto audio = readAll (output);
+
+        auto emittedAt = [&] (double t) { // t = te + r(te) / c, solved by bisection
+            double lo = t - 2.0, hi = t;
+            for (int i = 0; i < 60; ++i)
+                ((lo + hi) / 2.0 + p.metresAt ((lo + hi) / 2.0) / c > t ? hi : lo) = (lo + hi) / 2.0;
+            return lo;
+        };
+        // Windows of 50 ms after the first arrival, away from the closest point and the path's
+        // corners (there the plug-in's 20 ms smoothing of the distance shows).
+        for (double at : { 2.0, 3.0, 5.5, 6.5 })
+        {
+            std::vector<float> x (audio.getReadPointer (0) + (int) (at * rate), audio.getReadPointer (0) + (int) ((at + 0.05) * rate));
+            double first = -1.0, last = -1.0;
+            int crossings = 0;
+            for (size_t i = 1; i < x.size(); ++i)
+                if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+                {
+                    const double t = at + (i - 1 + x[i - 1] / (x[i - 1] - x[i])) / rate;
+                    if (first < 0.0)
+                        first = t;
+                    last = t;
+                    ++crossings;
+                }
+            const double heard = (crossings - 1) / (last - first);
+            const double expected = f * (emittedAt (last) - emittedAt (first)) / (last - first);
+            EXPECT_NEAR (heard, expected, 0.5) << p.name << " at " << at << " s";
+        }
+    }
+}
+
 TEST_F (RendererTest, PipesGiveWhatFilesGive)
 {
     const auto input = writeSine ("in.wav", 2);
@@ -502,6 +563,15 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), "--out-dir", dir.getFullPathName(), "--snapshot", "w.png" }, 2, "--snapshot needs a single OUTPUT" },
         { { good.getFullPathName(), out, "--format", "mp3" }, 2, "--format must be wav, aiff or flac" },
         { { good.getFullPathName(), out, "--path", "10m,32km", "--travel-time" }, 1, "half the speed of sound" },
+        { { good.getFullPathName(), out, "--travel", "warp" }, 2, "--travel must be off, doppler or delay" },
+        { { good.getFullPathName(), out, "--travel", "delay", "--travel-time" }, 2, "--travel-time is --travel doppler" },
+        { { good.getFullPathName(), out, "--path", "0s:10m,20m" }, 2, "give every point on --path a time, or none" },
+        { { good.getFullPathName(), out, "--path", "1s:10m,1s:20m" }, 2, "the times on --path must rise" },
+        { { good.getFullPathName(), out, "--path", "1h:10m,2h:20m" }, 2, "a time on --path must be a number of s or ms" },
+        { { good.getFullPathName(), out, "--pass-by", "25m/s" }, 2, "--pass-by needs a speed and the closest distance" },
+        { { good.getFullPathName(), out, "--pass-by", "25kn,15m" }, 2, "--pass-by needs a speed" },
+        { { good.getFullPathName(), out, "--pass-by", "25m/s,15m", "--distance", "3m" }, 2, "--pass-by cannot be combined" },
+        { { good.getFullPathName(), out, "--pass-by", "200m/s,15m", "--travel-time" }, 1, "half the speed of sound" },
     };
     const int filesBefore = filesInDir();
     for (const auto& c : cases)

@@ -11,6 +11,33 @@ namespace farsound::render
 {
 namespace
 {
+// "4s", "250ms": seconds (not negative), or nothing.
+std::optional<double> parseSeconds (const juce::String& text)
+{
+    const bool millis = text.endsWithIgnoreCase ("ms");
+    if (! millis && ! text.endsWithIgnoreCase ("s"))
+        return std::nullopt;
+    const auto number = text.dropLastCharacters (millis ? 2 : 1).trim();
+    if (number.isEmpty() || ! number.containsOnly ("0123456789."))
+        return std::nullopt;
+    return number.getDoubleValue() / (millis ? 1000.0 : 1.0);
+}
+
+// "25m/s", "90km/h", "55mph": metres per second (above 0), or nothing.
+std::optional<double> parseSpeed (const juce::String& text)
+{
+    const std::pair<const char*, double> units[] = { { "m/s", 1.0 }, { "km/h", 1000.0 / 3600.0 }, { "mph", 1609.344 / 3600.0 } };
+    for (const auto& [unit, metresPerSecond] : units)
+        if (text.endsWithIgnoreCase (unit))
+        {
+            const auto number = text.dropLastCharacters ((int) std::strlen (unit)).trim();
+            if (number.isEmpty() || ! number.containsOnly ("0123456789.") || ! (number.getDoubleValue() > 0.0))
+                return std::nullopt;
+            return number.getDoubleValue() * metresPerSecond;
+        }
+    return std::nullopt;
+}
+
 juce::String presetNames()
 {
     juce::StringArray names;
@@ -39,7 +66,10 @@ juce::String usageText()
            "options:\n"
            + parameterOptionsText() +
            "  --distance-to D      move the source from --distance to D over the file\n"
-           "  --path D,D,...       move the source through these distances, evenly over the file\n"
+           "  --path D,D,...       move the source through these distances, evenly over the file;\n"
+           "                       with times, at those times: --path 0s:500m,4s:20m,8s:500m\n"
+           "  --pass-by V,D        a source passing on a straight line at speed V (25m/s, 90km/h,\n"
+           "                       55mph), closest (D) at the middle of the file\n"
            "  --travel-time        the same as --travel doppler: the sound arrives d/c late and\n"
            "                       a moving source is Doppler-shifted\n"
            "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
@@ -121,14 +151,31 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
             return arg + " needs distances separated by commas";
         for (const auto& item : items)
         {
-            const auto parsed = parameterRow (Parameter::distance).parse (item.toStdString());
+            // A path's point may have a time: "4s:20m".
+            if (! ladder && item.containsChar (':'))
+            {
+                const auto seconds = parseSeconds (item.upToFirstOccurrenceOf (":", false, false).trim());
+                if (! seconds.has_value())
+                    return "a time on --path must be a number of s or ms, e.g. 4s:20m";
+                if (! o.pathSeconds.empty() && *seconds <= o.pathSeconds.back())
+                    return "the times on --path must rise from point to point";
+                o.pathSeconds.push_back (*seconds);
+            }
+            const auto parsed = parameterRow (Parameter::distance).parse (item.fromLastOccurrenceOf (":", false, false).trim().toStdString());
             if (! parsed.value.has_value())
                 return parsed.error;
-            if (ladder)
-                o.distances.push_back (*parsed.value);
-            else
-                o.path.push_back (*parsed.value);
+            (ladder ? o.distances : o.path).push_back (*parsed.value);
         }
+        if (! o.pathSeconds.empty() && o.pathSeconds.size() != o.path.size())
+            return "give every point on --path a time, or none";
+    }
+    else if (arg == "--pass-by")
+    {
+        const auto speed = parseSpeed (value.upToFirstOccurrenceOf (",", false, false).trim());
+        const auto closest = parameterRow (Parameter::distance).parse (value.fromFirstOccurrenceOf (",", false, false).trim().toStdString());
+        if (! value.containsChar (',') || ! speed.has_value() || ! closest.value.has_value())
+            return "--pass-by needs a speed and the closest distance, e.g. 25m/s,15m (speeds in m/s, km/h or mph)";
+        o.passBy = PassBy { *speed, scales::metresForNormalisedDistance (*closest.value) };
     }
     else if (arg == "--format")
     {
@@ -175,7 +222,7 @@ bool takesValue (const juce::String& arg)
         if (arg == row.option)
             return true;
     return juce::StringArray { "--distance-to", "--preset", "--bits", "--block", "--plugin", "--out-dir", "--distances",
-                               "--path", "--format", "--jobs", "--snapshot", "--diagnostics" }
+                               "--path", "--pass-by", "--format", "--jobs", "--snapshot", "--diagnostics" }
         .contains (arg);
 }
 
@@ -250,6 +297,8 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
         return { std::nullopt, "--path cannot be combined with --distance or --distance-to" };
     if (! o.distances.empty() && (moving || ! o.path.empty() || distanceGiven))
         return { std::nullopt, "--distances cannot be combined with --distance, --distance-to or --path" };
+    if (o.passBy.has_value() && (moving || ! o.path.empty() || distanceGiven || ! o.distances.empty()))
+        return { std::nullopt, "--pass-by cannot be combined with --distance, --distance-to, --path or --distances" };
 
     if (o.outDir != juce::File())
     {

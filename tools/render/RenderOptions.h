@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SourcePath.h"
 #include "dsp/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
@@ -28,6 +29,8 @@ struct RenderOptions
     juce::File outDir;          // batch: outputs go here, named after their inputs
     std::vector<float> distances; // --distances: every input at each of these normalised distances
     std::vector<float> path;    // --path: normalised distances the source moves through
+    std::vector<double> pathSeconds; // their times, when the points have times; else empty
+    std::optional<PassBy> passBy; // --pass-by
     juce::String format;        // wav, aiff or flac; empty: the input's (batch) or the output's
     int jobs = 0;               // files rendered at once; 0 = one per core
     bool overwrite = false;

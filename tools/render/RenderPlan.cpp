@@ -54,6 +54,8 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
             job.input = cwd.getChildFile (input);
         job.parameters = options.parameters;
         job.path = options.path;
+        job.pathSeconds = options.pathSeconds;
+        job.passBy = options.passBy;
         if (options.parameters.distanceTo.has_value())
             job.path = { options.parameters[Parameter::distance].value_or (defaults::distance), *options.parameters.distanceTo };
         return job;

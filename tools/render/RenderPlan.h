@@ -16,6 +16,8 @@ struct RenderJob
     juce::String format;     // wav, aiff or flac
     ParameterSettings parameters;
     std::vector<float> path; // normalised distances the source moves through; empty: it stays
+    std::vector<double> pathSeconds; // the path's times; empty: evenly over the file
+    std::optional<PassBy> passBy;
 };
 
 // The outputs the options ask for: one per input, or one per input and ladder distance in the

@@ -158,6 +158,25 @@ private:
     juce::int64 position = 0;
 };
 
+// Where the job's source is: a pass-by, points at their times or spread over the file, or the
+// plug-in's distance.
+SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double sampleRate, juce::int64 length)
+{
+    if (job.passBy.has_value())
+        return { *job.passBy, sampleRate, length };
+    std::vector<double> metres;
+    for (float value : job.path)
+        metres.push_back (scales::metresForNormalisedDistance (value));
+    if (metres.empty())
+        metres.push_back (scales::metresForNormalisedDistance (pluginDistance));
+    if (job.pathSeconds.empty())
+        return { metres, length };
+    std::vector<double> samples;
+    for (double seconds : job.pathSeconds)
+        samples.push_back (seconds * sampleRate);
+    return { metres, samples };
+}
+
 // Writes the output: the input through the plug-in, and its tail.
 juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples,
                           int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
@@ -229,13 +248,8 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     if (distance == nullptr || temperature == nullptr)
         return failWith ("the plug-in has no parameter 'distance' or 'temperature'");
 
-    std::vector<double> metres;
-    for (float value : job.path)
-        metres.push_back (scales::metresForNormalisedDistance (value));
-    if (metres.empty())
-        metres.push_back (scales::metresForNormalisedDistance (distance->getValue()));
-    const SourcePath path (metres, reader->lengthInSamples);
-    if (job.path.size() > 1)
+    const auto path = sourcePathOf (job, distance->getValue(), sampleRate, reader->lengthInSamples);
+    if (path.moves())
         distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt (0.0)));
     hosting::settle (plugin, sampleRate, options.blockSize, channels);
 
@@ -256,7 +270,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     const auto totalSamples = reader->lengthInSamples + tail;
 
     RenderSummary& s = result.summary;
-    Emission emission (*reader, plugin, job.path.size() > 1 ? distance : nullptr, path, s);
+    Emission emission (*reader, plugin, path.moves() ? distance : nullptr, path, s);
 
     // The output: a temporary file beside the target, renamed when complete, or memory for
     // standard output (a WAV header can only be finished once the length is known).

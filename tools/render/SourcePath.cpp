@@ -10,32 +10,55 @@ SourcePath::SourcePath (std::vector<double> metres, juce::int64 lengthInSamples)
 {
     if (points.empty())
         points.push_back (0.0);
+    const double segment = points.size() > 1 ? (double) juce::jmax ((juce::int64) 1, length - 1) / (double) (points.size() - 1) : 1.0;
+    for (size_t i = 0; i < points.size(); ++i)
+        times.push_back ((double) i * segment);
 }
 
-double SourcePath::segmentLength() const noexcept
+SourcePath::SourcePath (std::vector<double> metres, std::vector<double> samples)
+    : points (std::move (metres)), times (std::move (samples))
 {
-    return points.size() > 1 ? (double) juce::jmax ((juce::int64) 1, length - 1) / (double) (points.size() - 1) : 1.0;
+    if (points.empty() || points.size() != times.size())
+        *this = SourcePath (points, 0);
+}
+
+SourcePath::SourcePath (const PassBy& p, double sampleRate, juce::int64 lengthInSamples)
+    : passBy (PassBy { p.metresPerSecond / sampleRate, p.closestMetres }),
+      middle ((double) juce::jmax ((juce::int64) 0, lengthInSamples - 1) / 2.0), length (lengthInSamples)
+{
 }
 
 double SourcePath::metresAt (double sample) const noexcept
 {
-    if (points.size() == 1)
+    if (passBy.has_value())
+    {
+        const double along = passBy->metresPerSecond * (std::clamp (sample, 0.0, 2.0 * middle) - middle);
+        return std::sqrt (passBy->closestMetres * passBy->closestMetres + along * along);
+    }
+    if (points.size() == 1 || sample <= times.front())
         return points.front();
-    const double s = std::clamp (sample / segmentLength(), 0.0, (double) (points.size() - 1));
-    const auto i = std::min ((size_t) s, points.size() - 2);
-    return points[i] + (s - (double) i) * (points[i + 1] - points[i]);
+    if (sample >= times.back())
+        return points.back();
+    const auto next = (size_t) (std::upper_bound (times.begin(), times.end(), sample) - times.begin());
+    const double t = (sample - times[next - 1]) / (times[next] - times[next - 1]);
+    return points[next - 1] + t * (points[next] - points[next - 1]);
 }
 
 double SourcePath::largestMetres() const noexcept
 {
+    if (passBy.has_value())
+        return metresAt (0.0);
     return *std::max_element (points.begin(), points.end());
 }
 
 double SourcePath::fastestMetresPerSample() const noexcept
 {
+    // A pass-by's distance changes at most at the speed along the line, approached at its ends.
+    if (passBy.has_value())
+        return passBy->metresPerSecond;
     double fastest = 0.0;
     for (size_t i = 1; i < points.size(); ++i)
-        fastest = std::max (fastest, std::abs (points[i] - points[i - 1]) / segmentLength());
+        fastest = std::max (fastest, std::abs (points[i] - points[i - 1]) / juce::jmax (1.0, times[i] - times[i - 1]));
     return fastest;
 }
 } // namespace farsound::render

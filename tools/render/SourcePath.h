@@ -1,27 +1,43 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 // Where a moving source is at each emitted sample: the distance the renderer automates.
 namespace farsound::render
 {
-// A distance that moves piecewise-linearly through points spread evenly over length samples of
-// emission time; one point is a fixed distance. Before the first and after the last sample the
-// source stays where it was.
+// A straight line at constant speed past the listener, closest at the middle of the file.
+struct PassBy
+{
+    double metresPerSecond = 0.0;
+    double closestMetres = 0.0;
+};
+
+// A distance over the samples of emission time. Points move piecewise-linearly, spread evenly
+// over the file or at times of their own (one point is a fixed distance); a pass-by follows
+// sqrt(closest^2 + (v (t - middle))^2). Before the first and after the last point the source
+// stays where it was.
 class SourcePath
 {
 public:
+    // Points spread evenly over length samples.
     SourcePath (std::vector<double> metres, juce::int64 length);
+    // Points at these samples (rising).
+    SourcePath (std::vector<double> metres, std::vector<double> samples);
+    // A pass-by over length samples at sampleRate.
+    SourcePath (const PassBy& passBy, double sampleRate, juce::int64 length);
 
     double metresAt (double sample) const noexcept;
+    bool moves() const noexcept { return passBy.has_value() || points.size() > 1; }
     double largestMetres() const noexcept;
     double fastestMetresPerSample() const noexcept;
 
 private:
-    double segmentLength() const noexcept;
-    std::vector<double> points;
-    juce::int64 length;
+    std::vector<double> points, times;
+    std::optional<PassBy> passBy; // in metres per sample
+    double middle = 0.0;
+    juce::int64 length = 0;
 };
 } // namespace farsound::render
