@@ -33,8 +33,8 @@ start=$(date +%s%N)
 "$render" "$out/source.wav" --out-dir "$out" --distances 30m,300m,3km --overwrite
 "$render" "$out/source.wav" "$out/receding-10m-to-2km.wav" --distance 10m --distance-to 2km \
     --snapshot "$out/plugin-window.png"
-# Approaching from 500 m to 20 m and receding again: it arrives late and its pitch falls.
-"$render" "$tmp/engine.wav" "$out/pass-by.wav" --path 500m,20m,500m --travel-time
+# Passing at 90 km/h, 15 m away at the middle: it arrives late and its pitch glides down.
+"$render" "$tmp/engine.wav" "$out/pass-by.wav" --pass-by 90km/h,15m --travel-time
 end=$(date +%s%N)
 
 echo
