@@ -5,6 +5,7 @@
 #include "processor/StrictUtf8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace farsound::render
@@ -18,7 +19,7 @@ std::optional<double> parseSeconds (const juce::String& text)
     if (! millis && ! text.endsWithIgnoreCase ("s"))
         return std::nullopt;
     const auto number = text.dropLastCharacters (millis ? 2 : 1).trim();
-    if (number.isEmpty() || ! number.containsOnly ("0123456789."))
+    if (number.isEmpty() || ! number.containsOnly ("0123456789.") || ! std::isfinite (number.getDoubleValue()))
         return std::nullopt;
     return number.getDoubleValue() / (millis ? 1000.0 : 1.0);
 }
@@ -31,7 +32,8 @@ std::optional<double> parseSpeed (const juce::String& text)
         if (text.endsWithIgnoreCase (unit))
         {
             const auto number = text.dropLastCharacters ((int) std::strlen (unit)).trim();
-            if (number.isEmpty() || ! number.containsOnly ("0123456789.") || ! (number.getDoubleValue() > 0.0))
+            const double value = number.getDoubleValue();
+            if (number.isEmpty() || ! number.containsOnly ("0123456789.") || ! (value > 0.0) || ! std::isfinite (value))
                 return std::nullopt;
             return number.getDoubleValue() * metresPerSecond;
         }

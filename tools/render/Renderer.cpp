@@ -266,7 +266,9 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         return failWith ("the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
                          + " m/s; travel time follows sources up to half the speed of sound ("
                          + juce::String (0.5 * speed, 1) + " m/s)");
-    const auto tail = travel ? (juce::int64) std::ceil (path.largestMetres() / speed * sampleRate) : 0;
+    // The plug-in holds a distance beyond its range at the range's end.
+    const double farthest = std::min (path.largestMetres(), scales::metresForNormalisedDistance (1.0));
+    const auto tail = travel ? (juce::int64) std::ceil (farthest / speed * sampleRate) : 0;
     const auto totalSamples = reader->lengthInSamples + tail;
 
     RenderSummary& s = result.summary;
