@@ -17,14 +17,25 @@ juce::Rectangle<int> responseGraphArea (juce::Rectangle<int> header)
              juce::jmax (header.getHeight() - 4, 130) - 130 };
 }
 
-void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const ResponseGraphInputs& in)
+namespace
 {
-    const auto area = responseGraphArea (header);
-    const int gx = area.getX(), gy = area.getY(), gw = area.getWidth(), gh = area.getHeight();
-    const int gRight = gx + gw, gBottom = gy + gh;
+// Where a frequency and a level fall in the graph area: log frequency over 20 Hz .. 20 kHz
+// across, 0 .. -30 dB down.
+struct GraphScale
+{
+    juce::Rectangle<int> area;
 
-    auto xOf = [&] (float f) { return (float) gx + (float) gw * std::log (f / 20.0f) / 6.9077554f; };
-    auto yOf = [&] (float level) { return (float) gy + (float) gh * level / -30.0f; };
+    float x (float hz) const { return (float) area.getX() + (float) area.getWidth() * std::log (hz / 20.0f) / 6.9077554f; }
+    float y (float level) const { return (float) area.getY() + (float) area.getHeight() * level / -30.0f; }
+    // The point at a fraction (0..1) of the way across, at a level.
+    juce::Point<float> at (float across, float level) const { return { (float) area.getX() + (float) area.getWidth() * across, y (level) }; }
+};
+
+// The background, the grid lines of every frequency and level, and their labels.
+void drawGrid (juce::Graphics& g, const GraphScale& scale)
+{
+    const auto& area = scale.area;
+    const auto top = (float) area.getY(), bottom = (float) area.getBottom();
 
     g.setColour (graphBackground);
     g.fillRect (area);
@@ -35,54 +46,56 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
         {
             const float f = (float) k * decade;
             if (f >= 20.0f && f <= 20000.0f)
-                g.drawVerticalLine (juce::roundToInt (xOf (f)), (float) gy, (float) gBottom);
+                g.drawVerticalLine (juce::roundToInt (scale.x (f)), top, bottom);
         }
 
     g.setFont (editorFont (10.0f, false));
     for (float f : { 20.0f, 100.0f, 1000.0f, 10000.0f, 20000.0f })
     {
-        const int xi = juce::roundToInt (xOf (f));
+        const int xi = juce::roundToInt (scale.x (f));
         g.setColour (juce::Colours::white.withAlpha (0.16f));
-        g.drawVerticalLine (xi, (float) gy, (float) gBottom);
+        g.drawVerticalLine (xi, top, bottom);
 
         const juce::String label = f < 1000.0f ? juce::String ((int) f)
                                  : juce::String ((double) (f / 1000.0f), f < 10000.0f ? 1 : 0) + "K";
         g.setColour (paper.withAlpha (0.62f));
-        g.drawText (label, juce::Rectangle<float> ((float) xi - 22.0f, (float) gBottom - 16.0f, 44.0f, 14.0f),
-                    juce::Justification::centred, true);
+        g.drawText (label, juce::Rectangle<float> ((float) xi - 22.0f, bottom - 16.0f, 44.0f, 14.0f), juce::Justification::centred, true);
     }
 
     for (int level : { 0, -6, -12, -18, -24, -30 })
     {
-        const int yi = juce::roundToInt (yOf ((float) level));
+        const int yi = juce::roundToInt (scale.y ((float) level));
         g.setColour (juce::Colours::white.withAlpha (level == 0 ? 0.2f : 0.12f));
-        g.drawHorizontalLine (yi, (float) gx, (float) gRight);
+        g.drawHorizontalLine (yi, (float) area.getX(), (float) area.getRight());
         g.setColour (paper.withAlpha (0.54f));
-        g.drawText (juce::String (level) + " dB", juce::Rectangle<float> ((float) gRight - 44.0f, (float) yi - 7.0f, 42.0f, 14.0f),
+        g.drawText (juce::String (level) + " dB", juce::Rectangle<float> ((float) area.getRight() - 44.0f, (float) yi - 7.0f, 42.0f, 14.0f),
                     juce::Justification::right, true);
     }
+}
 
-    // What is heard: the installed cascade, drawn first so the target lies over it where they agree.
-    if (in.realisedDb != nullptr)
+// What is heard: the installed cascade's levels, as a thin line up to the first missing point.
+void drawRealised (juce::Graphics& g, const GraphScale& scale, const ResponseGraphInputs& in)
+{
+    juce::Path realised;
+    for (int i = 0; i < responseGraphPoints; ++i)
     {
-        juce::Path realised;
-        for (int i = 0; i < responseGraphPoints; ++i)
-        {
-            const float level = (*in.realisedDb)[(size_t) i];
-            if (std::isnan (level))
-                break;
-            const juce::Point<float> point ((float) gx + (float) gw * (float) i / (float) (responseGraphPoints - 1),
-                                            yOf (juce::jlimit (-30.0f, 0.0f, level - in.distanceDropDb)));
-            if (i == 0)
-                realised.startNewSubPath (point);
-            else
-                realised.lineTo (point);
-        }
-        g.setColour (realisedLine.withAlpha (0.9f));
-        g.strokePath (realised, juce::PathStrokeType (1.2f));
+        const float level = (*in.realisedDb)[(size_t) i];
+        if (std::isnan (level))
+            break;
+        const juce::Point<float> point ((float) scale.area.getX() + (float) scale.area.getWidth() * (float) i / (float) (responseGraphPoints - 1),
+                                        scale.y (juce::jlimit (-30.0f, 0.0f, level - in.distanceDropDb)));
+        if (i == 0)
+            realised.startNewSubPath (point);
+        else
+            realised.lineTo (point);
     }
+    g.setColour (realisedLine.withAlpha (0.9f));
+    g.strokePath (realised, juce::PathStrokeType (1.2f));
+}
 
-    // The curve, with one set of air terms.
+// The target: the air path's level, with one set of air terms.
+void drawTarget (juce::Graphics& g, const GraphScale& scale, const ResponseGraphInputs& in)
+{
     const auto terms = airTermsFromNormalised (in.temperature, in.humidity, in.altitude);
     juce::Path curve;
     for (int i = 0; i < responseGraphPoints; ++i)
@@ -91,8 +104,7 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
         const float f = 20.0f * std::pow (1000.0f, t);
         bool saturated = false;
         const double attenuation = targetAttenuationDb ((double) f, in.distance, terms, in.dryWet, farsound::designCapDb, saturated);
-        const float level = juce::jlimit (-30.0f, 0.0f, (float) (-attenuation - (double) in.distanceDropDb));
-        const juce::Point<float> point ((float) gx + (float) gw * t, yOf (level));
+        const auto point = scale.at (t, juce::jlimit (-30.0f, 0.0f, (float) (-attenuation - (double) in.distanceDropDb)));
         if (i == 0)
             curve.startNewSubPath (point);
         else
@@ -100,5 +112,16 @@ void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const Re
     }
     g.setColour (cyan.withAlpha (0.95f));
     g.strokePath (curve, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+} // namespace
+
+void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const ResponseGraphInputs& in)
+{
+    const GraphScale scale { responseGraphArea (header) };
+    drawGrid (g, scale);
+    // The realised line first, so the target lies over it where they agree.
+    if (in.realisedDb != nullptr)
+        drawRealised (g, scale, in);
+    drawTarget (g, scale, in);
 }
 } // namespace farsound
