@@ -1,6 +1,7 @@
 // One full paint of the editor window (980 x 640, children included), as every 33 ms tick does.
 
 #include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,6 +28,10 @@ EditorLayout EditorLayout::forSize (int width, int height)
     l.locationCaption = { C1 + 88, T + 52, 136, 18 };
     l.locationChooser = { C1 + 88, T + 72, 190, 28 };
 
+    // The meter box: 106 px in from the header's right edge, 26 px down.
+    const auto header = l.frame.header();
+    l.meters = { header.getRight() - 106, header.getY() + 26, 70, 138 };
+
     // The design buttons sit above the graph's right end, next to the curve they change.
     l.graph = responseGraphArea (l.frame.header());
     l.classicButton = { l.graph.getRight() - 132, l.graph.getY() - 26, 66, 20 };

@@ -25,6 +25,7 @@ struct EditorLayout
     juce::Rectangle<int> unitsCaption, unitToggle;
     juce::Rectangle<int> locationCaption, locationChooser;
     juce::Rectangle<int> graph, classicButton, preciseButton;
+    juce::Rectangle<int> meters; // the meter box, at the header's right
     // Off, Doppler, Delay; and their caption, left of them.
     std::array<juce::Rectangle<int>, 3> travelButtons;
     juce::Rectangle<int> travelCaption;

@@ -33,7 +33,6 @@ void FarsoundAudioProcessorEditor::paint (juce::Graphics& g)
 
     const auto layout = farsound::EditorLayout::forSize (getWidth(), getHeight());
     const auto& frame = layout.frame;
-    drawHeader (g, frame.header());
 
     for (const auto& column : { frame.distanceColumn(), frame.environmentColumn(), frame.gainColumn() })
     {

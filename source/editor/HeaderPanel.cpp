@@ -1,69 +1,23 @@
-// The dark header panel: icon and title, distance and output figures, the two peak meters,
-// the readouts, the travel choice's caption and the response graph.
+#include "editor/HeaderPanel.h"
 
-#include "editor/PluginEditor.h"
-
+#include "dsp/ParameterTable.h"
 #include "dsp/SpeedOfSound.h"
-#include "editor/EditorLayout.h"
 #include "editor/Fonts.h"
 #include "editor/HeaderFigures.h"
 #include "editor/Palette.h"
 #include "editor/ResponseGraph.h"
 #include "editor/Units.h"
 
-#include <cmath>
-
 using namespace farsound::palette;
 
 namespace
 {
-constexpr int meterSegments = 18;
-
-// Meter position 0..1 for a linear peak level: -48 dB .. 0 dB.
-float meterNorm (float level)
-{
-    const float v = level < 0.000001f ? 0.000001f : level;
-    float db = 20.0f * std::log10 (v);
-    if (! (db >= -72.0f))
-        db = -72.0f;
-    return juce::jlimit (0.0f, 1.0f, (db + 48.0f) / 48.0f);
-}
-
-void drawMeter (juce::Graphics& g, float x, int top, float level)
-{
-    const float norm = meterNorm (level);
-    for (int i = 0; i < meterSegments; ++i)
-    {
-        const bool lit = ((float) i + 0.75f) / (float) meterSegments <= norm;
-        g.setColour (lit ? cyan.withAlpha ((float) i * 0.55f / 18.0f + 0.34f) : paper.withAlpha (0.08f));
-        g.fillRoundedRectangle (x, (float) (top + 147 - 6 * i), 21.0f, 3.0f, 1.5f);
-    }
-}
-
 void drawTextIn (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
                  juce::Justification justification)
 {
     g.drawText (text, juce::Rectangle<float> (x, y, w, h), justification, true);
 }
 
-
-// The meter box and the two peak meters at the panel's right edge R.
-void drawMeters (juce::Graphics& g, float R, int y, float peakLeft, float peakRight)
-{
-    const float fy = (float) y;
-    g.setColour (meterBox);
-    g.fillRoundedRectangle (R - 104.0f, fy + 26.0f, 70.0f, 138.0f, 2.0f);
-    g.setColour (paper.withAlpha (0.18f));
-    g.drawRoundedRectangle (R - 103.5f, fy + 26.5f, 69.0f, 137.0f, 2.0f, 1.0f);
-
-    drawMeter (g, R - 94.0f, y, peakLeft);
-    drawMeter (g, R - 65.0f, y, peakRight);
-
-    g.setColour (paper.withAlpha (0.45f));
-    g.setFont (farsound::editorFont (9.0f, true));
-    drawTextIn (g, "L", R - 94.0f, fy + 153.0f, 21.0f, 10.0f, juce::Justification::centred);
-    drawTextIn (g, "R", R - 65.0f, fy + 153.0f, 21.0f, 10.0f, juce::Justification::centred);
-}
 
 void drawIconAndTitle (juce::Graphics& g, float fx, float fy)
 {
@@ -121,48 +75,46 @@ void drawReadouts (juce::Graphics& g, const std::pair<const char*, juce::String>
 }
 } // namespace
 
-void FarsoundAudioProcessorEditor::drawHeader (juce::Graphics& g, juce::Rectangle<int> area)
+void HeaderPanel::show (const Values& v)
 {
-    const int x = area.getX(), y = area.getY();
-    const auto panel = juce::Rectangle<int> (x + 2, y + 2, juce::jmax (area.getWidth() - 4, 0), juce::jmax (area.getHeight() - 4, 0)).toFloat();
-    const float R = panel.getRight();
+    values = v;
+    repaint();
+}
 
-    auto value = [] (const juce::Slider& s) { return juce::jlimit (0.0f, 1.0f, (float) s.getValue()); };
-    const float vd = value (distanceSlider), vt = value (temperatureSlider), vh = value (humiditySlider);
-    const float va = value (distanceAttSlider), vw = value (dryWetSlider), vg = value (gainSlider);
-
-    const auto figures = farsound::headerFigures (vd, va, vg, useMetricUnits);
+void HeaderPanel::paint (juce::Graphics& g)
+{
+    // Everything is drawn in the window's coordinates: JUCE's rasteriser places the edges of
+    // curves a little differently when a shape is moved by whole pixels, and the window must look
+    // exactly as it did when the editor drew the header itself.
+    g.setOrigin (-getPosition());
+    const auto area = getBounds();
+    const auto panel = area.reduced (2).toFloat();
+    const float R = panel.getRight(), x = (float) area.getX(), y = (float) area.getY();
+    const auto& v = values;
 
     g.setColour (graphBg);
     g.fillRoundedRectangle (panel, 3.0f);
     g.setColour (ink);
     g.drawRoundedRectangle (panel, 3.0f, 1.4f);
 
-    drawMeters (g, R, y, displayPeakLeft, displayPeakRight);
-    drawIconAndTitle (g, (float) x, (float) y);
-    drawFigures (g, figures, (float) x, (float) y);
+    drawIconAndTitle (g, x, y);
+    drawFigures (g, farsound::headerFigures (v.distance, v.distanceAtt, v.gain, v.metric), x, y);
 
-    const float vz = value (altitudeSlider);
-    const auto travelReadout = processorRef.chosenTravel() == farsound::Travel::off
-                                   ? juce::String ("Off")
-                                   : farsound::travelTimeText (farsound::travelSeconds (vd, vt, vh, vz));
-
-    using P = FarsoundAudioProcessor;
+    auto text = [] (farsound::Parameter p, float value) { return juce::String (farsound::parameterRow (p).hostText (value)); };
+    using farsound::Parameter;
     const std::pair<const char*, juce::String> readouts[] = {
-        { "Temp", formatTemperatureTextForUnits (vt, useMetricUnits) },
-        { "Humidity", P::formatHumidityText (vh) },
-        { "Dist Att", P::formatDistanceAttText (va) },
-        { "Dry/Wet", P::formatDryWetText (vw) },
-        { "Gain", P::formatGainText (vg) },
-        { "Travel", travelReadout },
+        { "Temp", formatTemperatureTextForUnits (v.temperature, v.metric) },
+        { "Humidity", text (Parameter::humidity, v.humidity) },
+        { "Dist Att", text (Parameter::distanceAtt, v.distanceAtt) },
+        { "Dry/Wet", text (Parameter::dryWet, v.dryWet) },
+        { "Gain", text (Parameter::gain, v.gain) },
+        { "Travel", v.travel == farsound::Travel::off
+                        ? juce::String ("Off")
+                        : farsound::travelTimeText (farsound::travelSeconds (v.distance, v.temperature, v.humidity, v.altitude)) },
     };
-    drawReadouts (g, readouts, R, (float) y);
+    drawReadouts (g, readouts, R, y);
 
     g.setColour (paper.withAlpha (0.58f));
     g.setFont (farsound::editorFont (12.0f, true));
-    g.drawText ("Travel", farsound::EditorLayout::forSize (getWidth(), getHeight()).travelCaption.toFloat(),
-                juce::Justification::right, true);
-
-    const auto& realised = realisedResponse.levelsDb ({ vd, vt, vh, vw, vz }, processorRef.getCurrentSampleRate(), processorRef.chosenDesign());
-    farsound::drawResponseGraph (g, area, { vd, vt, vh, vw, vz, figures.distanceDropDb, &realised });
+    g.drawText ("Travel", travelCaption.toFloat(), juce::Justification::right, true);
 }

@@ -1,7 +1,10 @@
 #include "editor/PluginEditor.h"
 
+#include "processor/PluginProcessor.h"
+
 #include "dsp/ParameterTable.h"
 #include "editor/Fonts.h"
+#include "editor/HeaderFigures.h"
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 #include "editor/ResponseGraph.h"
@@ -10,10 +13,15 @@
 
 using namespace farsound::palette;
 
-FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcessor& p)
-    : AudioProcessorEditor (&p), processorRef (p)
+FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcessor& p) : FarsoundAudioProcessorEditor (p, p) {}
+
+FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (juce::AudioProcessor& owner, EditorFeed& plugin)
+    : AudioProcessorEditor (&owner), feed (plugin)
 {
     setLookAndFeel (&customLookAndFeel);
+    // First, so the choice buttons that sit on the header come above it.
+    for (auto* c : std::initializer_list<juce::Component*> { &header, &meters, &graph })
+        addAndMakeVisible (c);
     setSize (editorWidth, editorHeight);
     setResizable (false, false);
 
@@ -38,7 +46,7 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcess
                                                    &distanceAttAttachment, &dryWetAttachment, &gainAttachment,
                                                    &altitudeAttachment };
     for (int i = 0; i < numKnobs; ++i)
-        *attachments[i] = std::make_unique<Attachment> (processorRef.apvts, farsound::parameterRow (knobParameters[(size_t) i]).id,
+        *attachments[i] = std::make_unique<Attachment> (feed.parameterState(), farsound::parameterRow (knobParameters[(size_t) i]).id,
                                                         getSlider (i));
 
     for (int i = 0; i < numKnobs; ++i)
@@ -56,6 +64,7 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcess
     showChoices();
 
     updateValueLabels();
+    showHeader();
     startTimer (tickMilliseconds);
 }
 
@@ -68,6 +77,10 @@ FarsoundAudioProcessorEditor::~FarsoundAudioProcessorEditor()
 void FarsoundAudioProcessorEditor::resized()
 {
     const auto layout = farsound::EditorLayout::forSize (getWidth(), getHeight());
+    header.setBounds (layout.frame.header());
+    header.setTravelCaption (layout.travelCaption);
+    meters.setBounds (PeakMeters::boundsFor (layout.meters));
+    graph.setBounds (ResponseGraphView::boundsFor (layout.graph));
     for (int i = 0; i < numKnobs; ++i)
     {
         getSlider (i).setBounds (layout.knobs[(size_t) i].knob);
@@ -83,16 +96,21 @@ void FarsoundAudioProcessorEditor::resized()
 
 void FarsoundAudioProcessorEditor::timerCallback()
 {
-    const float left = processorRef.leftPeak.load (std::memory_order_relaxed);
-    const float right = processorRef.rightPeak.load (std::memory_order_relaxed);
-    const float decayedLeft = displayPeakLeft * peakDecayPerTick;
-    const float decayedRight = displayPeakRight * peakDecayPerTick;
-    displayPeakLeft = decayedLeft > left ? decayedLeft : left;
-    displayPeakRight = decayedRight > right ? decayedRight : right;
-
+    meters.tick (feed.lastPeak (0), feed.lastPeak (1));
     updateValueLabels();
     showChoices();
-    repaint();
+    showHeader();
+}
+
+void FarsoundAudioProcessorEditor::showHeader()
+{
+    auto value = [] (const juce::Slider& s) { return juce::jlimit (0.0f, 1.0f, (float) s.getValue()); };
+    const HeaderPanel::Values v { value (distanceSlider), value (temperatureSlider), value (humiditySlider), value (distanceAttSlider),
+                                  value (dryWetSlider), value (gainSlider), value (altitudeSlider), useMetricUnits, feed.chosenDesign(),
+                                  feed.chosenTravel(), feed.getCurrentSampleRate() };
+    header.show (v);
+    graph.show ({ v.distance, v.temperature, v.humidity, v.dryWet, v.altitude },
+                farsound::headerFigures (v.distance, v.distanceAtt, v.gain, v.metric).distanceDropDb, v.design, v.sampleRate);
 }
 
 //==============================================================================
@@ -116,7 +134,7 @@ void FarsoundAudioProcessorEditor::configureUnitToggle()
         useMetricUnits = ! useMetricUnits;
         unitToggle.setButtonText (useMetricUnits ? "m / C" : "ft / F");
         updateValueLabels();
-        repaint();
+        showHeader();
     };
 }
 
@@ -131,14 +149,14 @@ void FarsoundAudioProcessorEditor::configureChoiceButton (juce::TextButton& butt
     button.setColour (juce::TextButton::textColourOffId, paper.withAlpha (0.55f));
     button.setColour (juce::TextButton::textColourOnId, paper);
     button.onClick = [this, parameterId, index] {
-        if (auto* param = processorRef.apvts.getParameter (parameterId))
+        if (auto* param = feed.parameterState().getParameter (parameterId))
         {
             param->beginChangeGesture();
             param->setValueNotifyingHost (param->convertTo0to1 ((float) index));
             param->endChangeGesture();
         }
         showChoices();
-        repaint();
+        showHeader();
     };
     addAndMakeVisible (button);
 }
@@ -159,9 +177,9 @@ void FarsoundAudioProcessorEditor::configureTravelButtons()
 void FarsoundAudioProcessorEditor::showChoices()
 {
     for (auto design : { farsound::Design::classic, farsound::Design::precise })
-        getDesignButton (design).setToggleState (processorRef.chosenDesign() == design, juce::dontSendNotification);
+        getDesignButton (design).setToggleState (feed.chosenDesign() == design, juce::dontSendNotification);
     for (size_t i = 0; i < travelButtons.size(); ++i)
-        travelButtons[i].setToggleState ((size_t) processorRef.chosenTravel() == i, juce::dontSendNotification);
+        travelButtons[i].setToggleState ((size_t) feed.chosenTravel() == i, juce::dontSendNotification);
 }
 
 void FarsoundAudioProcessorEditor::configureLocationComboBox()
@@ -202,7 +220,7 @@ void FarsoundAudioProcessorEditor::applyLocationPreset (int presetId)
 
     const auto& preset = farsound::locationPresets[(size_t) presetId - 1];
     auto write = [this] (const char* id, float value) {
-        if (auto* param = processorRef.apvts.getParameter (id))
+        if (auto* param = feed.parameterState().getParameter (id))
         {
             param->beginChangeGesture();
             param->setValueNotifyingHost (value);

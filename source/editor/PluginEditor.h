@@ -1,22 +1,28 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
-#include "editor/FarsoundLookAndFeel.h"
-#include "editor/RealisedResponse.h"
 #include "dsp/ParameterTable.h"
+#include "processor/EditorFeed.h"
+#include "editor/FarsoundLookAndFeel.h"
+#include "editor/HeaderPanel.h"
+#include "editor/PeakMeters.h"
+#include "editor/ResponseGraphView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class FarsoundAudioProcessor;
+
 // The plug-in window: a header panel with figures, meters and the response graph, and three
-// columns of knobs (distance; environment with the location presets; level).
+// columns of knobs (distance; environment with the location presets; level). It reads the
+// plug-in through an EditorFeed only.
 class FarsoundAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     static constexpr int editorWidth = 980;
     static constexpr int editorHeight = 640;
     static constexpr int tickMilliseconds = 33;
-    static constexpr float peakDecayPerTick = 0.82f;
+    static constexpr float peakDecayPerTick = PeakMeters::decayPerTick;
 
+    FarsoundAudioProcessorEditor (juce::AudioProcessor&, EditorFeed&);
     explicit FarsoundAudioProcessorEditor (FarsoundAudioProcessor&);
     ~FarsoundAudioProcessorEditor() override;
 
@@ -33,8 +39,8 @@ public:
     };
 
     // Views for tests and tools.
-    float getDisplayPeakLeft() const noexcept { return displayPeakLeft; }
-    float getDisplayPeakRight() const noexcept { return displayPeakRight; }
+    float getDisplayPeakLeft() const noexcept { return meters.displayPeak (0); }
+    float getDisplayPeakRight() const noexcept { return meters.displayPeak (1); }
     bool isShowingMetricUnits() const noexcept { return useMetricUnits; }
     juce::Slider& getSlider (int index) { return *std::array<juce::Slider*, numKnobs> { &distanceSlider, &temperatureSlider, &humiditySlider, &distanceAttSlider, &dryWetSlider, &gainSlider, &altitudeSlider }[(size_t) index]; }
     juce::Label& getValueLabel (int index) { return *std::array<juce::Label*, numKnobs> { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel, &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel, &altitudeValueLabel }[(size_t) index]; }
@@ -54,12 +60,15 @@ private:
     void configureChoiceButton (juce::TextButton&, const char* parameterId, int index, int count, const char* text);
     void showChoices();
     void applyLocationPreset (int presetId);
-    void drawHeader (juce::Graphics&, juce::Rectangle<int> area);
+    void showHeader();
 
     using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 
-    FarsoundAudioProcessor& processorRef;
+    EditorFeed& feed;
     FarsoundLookAndFeel customLookAndFeel;
+    HeaderPanel header;
+    PeakMeters meters;
+    ResponseGraphView graph;
 
     juce::Slider distanceSlider, temperatureSlider, humiditySlider, distanceAttSlider, dryWetSlider, gainSlider, altitudeSlider;
     juce::Label distanceValueLabel, temperatureValueLabel, humidityValueLabel, distanceAttValueLabel,
@@ -68,15 +77,12 @@ private:
     juce::TextButton unitToggle;
     juce::TextButton classicButton, preciseButton;
     std::array<juce::TextButton, farsound::travelChoices.size()> travelButtons;
-    farsound::RealisedResponse realisedResponse;
 
     std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment,
         distanceAttAttachment, dryWetAttachment, gainAttachment, altitudeAttachment;
 
     bool useMetricUnits = false;
     bool ignoreLocationChange = false;
-    float displayPeakLeft = 0.0f;
-    float displayPeakRight = 0.0f;
 
     // The preset whose values were last written. The chooser announces a choice
     // asynchronously; a tick that sees a selection not yet applied applies it itself instead

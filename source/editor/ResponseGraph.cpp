@@ -115,9 +115,9 @@ void drawTarget (juce::Graphics& g, const GraphScale& scale, const ResponseGraph
 }
 } // namespace
 
-void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> header, const ResponseGraphInputs& in)
+void drawResponseGraph (juce::Graphics& g, juce::Rectangle<int> area, const ResponseGraphInputs& in)
 {
-    const GraphScale scale { responseGraphArea (header) };
+    const GraphScale scale { area };
     drawGrid (g, scale);
     // The realised line first, so the target lies over it where they agree.
     if (in.realisedDb != nullptr)

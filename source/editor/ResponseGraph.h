@@ -24,7 +24,8 @@ struct ResponseGraphInputs
 // the header's right edge and 26 px above its bottom.
 juce::Rectangle<int> responseGraphArea (juce::Rectangle<int> header);
 
-// Grid, labels and the level of the air path over 20 Hz .. 20 kHz, clamped to 0 .. -30 dB: the
-// target curve, and beneath it the installed cascade's response as a thin line.
-void drawResponseGraph (juce::Graphics&, juce::Rectangle<int> header, const ResponseGraphInputs&);
+// Grid, labels and the level of the air path over 20 Hz .. 20 kHz, clamped to 0 .. -30 dB, in
+// the graph area: the target curve, and beneath it the installed cascade's response as a thin
+// line. The curves' strokes reach a pixel beyond the area at 0 and -30 dB.
+void drawResponseGraph (juce::Graphics&, juce::Rectangle<int> area, const ResponseGraphInputs&);
 } // namespace farsound

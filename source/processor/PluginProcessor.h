@@ -7,13 +7,14 @@
 #include "dsp/ClassicDesign.h"
 #include "dsp/PreciseDesign.h"
 #include "dsp/Travel.h"
+#include "processor/EditorFeed.h"
 #include "processor/TravelMemory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
-class FarsoundAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
+class FarsoundAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions, public EditorFeed
 {
 public:
     static constexpr int numChannelsProcessed = 2;
@@ -109,12 +110,15 @@ public:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     // Read-only views for tests and tools.
-    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    double getCurrentSampleRate() const noexcept override { return currentSampleRate; }
     int getCoeffUpdateCounter() const noexcept { return coeffUpdateCounter; }
     // The design the Design parameter chooses (any thread).
-    farsound::Design chosenDesign() const noexcept { return farsound::designForValue (designParam->load()); }
+    farsound::Design chosenDesign() const noexcept override { return farsound::designForValue (designParam->load()); }
     // The travel time the Travel Time parameter chooses (any thread).
-    farsound::Travel chosenTravel() const noexcept { return farsound::travelForValue (travelParam->load()); }
+    farsound::Travel chosenTravel() const noexcept override { return farsound::travelForValue (travelParam->load()); }
+    // What the editor reads (with the three above).
+    juce::AudioProcessorValueTreeState& parameterState() noexcept override { return apvts; }
+    float lastPeak (int channel) const noexcept override { return (channel == 0 ? leftPeak : rightPeak).load (std::memory_order_relaxed); }
     // The travel time at the parameters' current values, in seconds (0 with travel off).
     double currentTravelSeconds() const noexcept;
     // The delay's memory: tests make it ready or free it without waiting for its timer.
