@@ -4,7 +4,6 @@
 #include "HostedPlugin.h"
 #include "InputReader.h"
 #include "RenderOptions.h"
-#include "StandardStreams.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/ParameterTable.h"
 #include "dsp/SpeedOfSound.h"
@@ -138,10 +137,11 @@ TEST_F (RendererTest, DesignChoice)
 
 namespace
 {
+// Read as the renderer reads its inputs: a WAV stream saved to a file is as long as what it holds.
 juce::AudioBuffer<float> readAll (const juce::File& file)
 {
-    auto reader = openAudio (file);
-    if (reader == nullptr)
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (farsound::render::openInput (file, nullptr, false, reader).isNotEmpty())
         return {};
     juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
@@ -508,6 +508,21 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
 
 namespace
 {
+// Reads an input to its end as a render does, in order; a stream's length is known only then.
+juce::int64 framesRead (juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> block ((int) reader.numChannels, 512);
+    juce::int64 position = 0;
+    while (position < reader.lengthInSamples)
+    {
+        const int n = (int) juce::jmin ((juce::int64) 512, reader.lengthInSamples - position);
+        if (! reader.read (&block, 0, n, position, true, true))
+            break;
+        position += juce::jmin ((juce::int64) n, reader.lengthInSamples - position);
+    }
+    return position;
+}
+
 std::string littleEndian (juce::uint32 value)
 {
     return { (char) (value & 0xff), (char) ((value >> 8) & 0xff), (char) ((value >> 16) & 0xff), (char) (value >> 24) };
@@ -579,7 +594,8 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         { "cue chunk claiming 16 MB, a file", cueClaims16MB, "/in.wav", "(its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
         { "COMT chunk claiming 21 kB", comtClaims21kB, "/in.aiff", "(its 'COMT' chunk claims 21618 bytes, 86 follow)", 0 },
         { "COMT chunk promising 65281 comments", comtPromises65281, "/in.aiff", "(its 'COMT' chunk promises 65281 entries in 26 bytes)", 0 },
-        { "the same with one comment", oneComment, "/in.aiff", nullptr, 50 },
+        // Its sound data chunk's offset points past the end of the file: nothing to read.
+        { "the same with one comment", oneComment, "/in.aiff", nullptr, 0 },
         { "AIFF of 27502-bit samples", aiff27502Bits, "/in.aiff", "the input has 27502-bit samples: AIFF is read with 8, 16, 24 or 32 bits", 0 },
         { "a list chunk claiming too much after the audio", wavFile (wavChunk ("data", fourSamples) + wavChunk ("LIST", "INFO", 1000)),
           "/in.wav", "(its 'LIST' chunk claims 1000 bytes, 4 follow)", 0 },
@@ -594,8 +610,8 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         juce::String error;
         if (c.name == nullptr)
         {
-            farsound::render::fitWavLengthsToData (block);
-            error = farsound::render::openInput (juce::File(), &block, reader);
+            std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (block, false);
+            error = farsound::render::openInput (juce::File(), &stream, false, reader);
         }
         else
             error = farsound::render::openInputData (juce::File (c.name), block, reader);
@@ -605,7 +621,7 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         else
         {
             ASSERT_TRUE (error.isEmpty()) << c.what << ": " << error;
-            EXPECT_EQ (reader->lengthInSamples, c.samples) << c.what;
+            EXPECT_EQ (framesRead (*reader), c.samples) << c.what;
         }
     }
 }

@@ -120,7 +120,9 @@ int main (int argc, char** argv)
         messagesOut() << "farsound-render: cannot create " << options.outDir.getFullPathName() << "\n";
         return 1;
     }
-    const auto standardInput = options.inputs.contains ("-") ? readStandardInput() : juce::MemoryBlock();
+    std::unique_ptr<juce::InputStream> standardInput;
+    if (options.inputs.contains ("-"))
+        standardInput = std::make_unique<StandardInputStream>();
 
     auto bundle = options.plugin;
     if (bundle == juce::File())
@@ -164,7 +166,7 @@ int main (int argc, char** argv)
     if (showProgress)
         messagesOut() << "\r" << std::string ((size_t) juce::jmax (0, messagesColumns() - 1), ' ') << "\r" << std::flush;
 
-    int rendered = 0, failed = 0, skipped = 0;
+    int rendered = 0, failed = 0, skipped = 0, warnings = 0;
     double audioSeconds = 0.0;
     for (size_t i = 0; i < jobs.size(); ++i)
     {
@@ -187,14 +189,12 @@ int main (int argc, char** argv)
         }
         ++rendered;
         audioSeconds += s.seconds;
+        for (const auto& warning : outcome.result.warnings)
+            messagesOut() << "farsound-render: warning: " << warning << "\n";
+        warnings += outcome.result.warnings.size();
         if (s.clipped)
             messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
                       << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
-        if (job.output == juce::File() && ! writeStandardOutput (outcome.result.standardOutput))
-        {
-            messagesOut() << "farsound-render: writing to standard output failed\n";
-            return 1;
-        }
         if (summarise && (options.verbose || jobs.size() == 1))
             messages << fileLine (job, s) << "\n";
     }
@@ -215,6 +215,8 @@ int main (int argc, char** argv)
             messages << ", " << failed << " failed";
         if (skipped > 0)
             messages << ", " << skipped << " skipped";
+        if (warnings > 0)
+            messages << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
         messages << "\n";
     }
     return failed > 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "PartialFiles.h"
 #include "StandardStreams.h"
 #include "TravelTime.h"
+#include "WavWriter.h"
 #include "dsp/ParameterScales.h"
 #include "dsp/SpeedOfSound.h"
 
@@ -59,6 +60,16 @@ bool isFloatWav (const juce::AudioFormat& format, int bits)
     return bits == 32 && dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr;
 }
 
+// WAV in 32-bit float, and every WAV stream, by our own writer (see WavWriter.h); the rest by
+// JUCE's, as before.
+std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::String& formatName, juce::AudioFormat& format,
+                                                       std::unique_ptr<juce::OutputStream> stream, double sampleRate,
+                                                       int channels, int bits, bool toStream)
+{
+    if (formatName == "wav" && (bits == 32 || toStream))
+        return std::make_unique<WavWriter> (stream.release(), sampleRate, channels, bits, juce::MemoryBlock(), toStream);
+    return createAudioWriter (format, std::move (stream), sampleRate, channels, bits);
+}
 } // namespace
 
 int defaultBits (const juce::String& format)
@@ -118,10 +129,10 @@ public:
         : reader (r), plugin (p), distance (d), path (s), summary (sum) {}
 
     // Fills block with the next samples; returns how many (0 at the end), or -1 when reading failed.
+    // A stream may end within the block: then fewer.
     int next (juce::AudioBuffer<float>& block)
     {
-        const auto total = reader.lengthInSamples;
-        const int n = (int) juce::jmin ((juce::int64) block.getNumSamples(), total - position);
+        int n = (int) juce::jmin ((juce::int64) block.getNumSamples(), reader.lengthInSamples - position);
         if (n <= 0)
             return 0;
 
@@ -129,6 +140,9 @@ public:
         buffer.setSize (channels, n, false, false, true);
         if (! reader.read (&buffer, 0, n, position, true, true))
             return -1;
+        n = (int) juce::jmin ((juce::int64) n, reader.lengthInSamples - position);
+        if (n <= 0)
+            return 0;
         for (int c = 0; c < channels; ++c)
             summary.inputPeak = juce::jmax (summary.inputPeak, buffer.getMagnitude (c, 0, n));
 
@@ -159,21 +173,25 @@ private:
     juce::int64 position = 0;
 };
 
-// Writes the output: the emission itself, or as it arrives after its travel time.
+// Writes the output: the emission itself, or as it arrives after its travel time. A stream's
+// length is not known until it ends; written counts the samples.
 juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, ArrivalResampler* arrival,
                           juce::int64 totalSamples, int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
-                          const std::function<void (juce::int64)>& progress)
+                          const std::function<void (juce::int64)>& progress, juce::int64& written)
 {
     const int block = options.blockSize;
     juce::AudioBuffer<float> buffer (channels, block);
-    for (juce::int64 position = 0; position < totalSamples; position += block)
+    for (written = 0; written < totalSamples; written += buffer.getNumSamples())
     {
-        const int n = (int) juce::jmin ((juce::int64) block, totalSamples - position);
+        int n = (int) juce::jmin ((juce::int64) block, totalSamples - written);
         buffer.setSize (channels, n, false, false, true);
         if (arrival != nullptr)
             arrival->render (buffer, n);
-        else if (emission.next (buffer) != n)
+        else if ((n = emission.next (buffer)) < 0)
             return "reading " + job.inputName + " failed";
+        else if (n == 0)
+            break;
+        buffer.setSize (channels, n, true, false, true);
 
         for (int c = 0; c < channels; ++c)
         {
@@ -191,7 +209,7 @@ juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Em
 } // namespace
 
 RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
-                        const juce::MemoryBlock* standardInput, const std::function<void (juce::int64)>& progress)
+                        std::unique_ptr<juce::InputStream>* standardInput, const std::function<void (juce::int64)>& progress)
 {
     RenderResult result;
     auto failWith = [&] (const juce::String& message) {
@@ -212,9 +230,15 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     if (outputFormat == nullptr)
         return failWith ("unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac");
 
+    // A source moving over the whole input, and travel time, need its length before the first
+    // sample; a stream of unknown length is then stored first.
+    const bool lengthNeeded = job.path.size() > 1 || options.travelTime;
     std::unique_ptr<juce::AudioFormatReader> reader;
-    if (const auto error = openInput (job.input, standardInput, reader); error.isNotEmpty())
+    juce::String cutShort;
+    if (const auto error = openInput (job.input, standardInput, lengthNeeded, reader, &cutShort); error.isNotEmpty())
         return failWith (error);
+    if (cutShort.isNotEmpty())
+        result.warnings.add (cutShort);
     const int channels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
 
@@ -262,8 +286,8 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
                                                       [&emission] (juce::AudioBuffer<float>& b) { return juce::jmax (0, emission.next (b)); });
     const auto totalSamples = arrival != nullptr ? arrival->outputLength() : reader->lengthInSamples;
 
-    // The output: a temporary file beside the target, renamed when complete, or memory for
-    // standard output (a WAV header can only be finished once the length is known).
+    // The output: a temporary file beside the target, renamed when complete, or standard output,
+    // written as the render goes.
     TemporaryOutput temp;
     std::unique_ptr<juce::OutputStream> stream;
     if (toFile)
@@ -277,18 +301,23 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     }
     else
     {
-        stream = std::make_unique<juce::MemoryOutputStream> (result.standardOutput, false);
+        stream = std::make_unique<StandardOutputStream>();
     }
-    auto writer = createAudioWriter (*outputFormat, std::move (stream), sampleRate, channels, bits);
+    auto writer = createWriter (job.format, *outputFormat, std::move (stream), sampleRate, channels, bits, ! toFile);
     if (writer == nullptr)
         return failWith ("cannot write " + juce::String (bits) + "-bit " + outputFormat->getFormatName() + " to " + job.outputName);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    if (const auto error = writeOutput (job, options, emission, arrival.get(), totalSamples, channels, *writer, s, progress);
+    juce::int64 written = 0;
+    if (const auto error = writeOutput (job, options, emission, arrival.get(), totalSamples, channels, *writer, s, progress, written);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();
     plugin.releaseResources();
+    if (! toFile && ! standardOutputWritten())
+        return failWith ("writing to standard output failed");
+    if (const auto shortfall = streamShortfall (*reader, "standard input"); shortfall.isNotEmpty())
+        result.warnings.add (shortfall);
 
     if (toFile)
     {
@@ -300,7 +329,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     }
 
     const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    s.seconds = (double) totalSamples / sampleRate;
+    s.seconds = (double) written / sampleRate;
     s.sampleRate = sampleRate;
     s.channels = channels;
     s.speed = elapsed > 0.0 ? s.seconds / elapsed : 0.0;

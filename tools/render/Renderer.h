@@ -24,7 +24,7 @@ struct RenderResult
     bool ok = false;
     juce::String error;
     RenderSummary summary;
-    juce::MemoryBlock standardOutput; // the WAV stream, for an output of "-"
+    juce::StringArray warnings; // the input was cut short
 };
 
 // The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
@@ -32,8 +32,9 @@ int defaultBits (const juce::String& format);
 
 // Renders one job through a loaded plug-in instance, which is set up here for the input's
 // channels and rate. A file output is written to a temporary file beside it and renamed when
-// complete. standardInput holds the WAV stream read from "-". progress, when given, receives
-// the number of output samples written since its last call.
+// complete; standard output ("-") is written as the render goes. standardInput is the stream
+// "-" reads, taken by the job that reads it. progress, when given, receives the number of output
+// samples written since its last call.
 RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
-                        const juce::MemoryBlock* standardInput, const std::function<void (juce::int64)>& progress);
+                        std::unique_ptr<juce::InputStream>* standardInput, const std::function<void (juce::int64)>& progress);
 } // namespace farsound::render
