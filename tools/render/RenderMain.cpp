@@ -199,6 +199,19 @@ int main (int argc, char** argv)
             messages << fileLine (job, s) << "\n";
     }
 
+    // Said once: which outputs could not keep their inputs' production metadata.
+    std::vector<size_t> dropped;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (outcomes[i].state == JobOutcome::State::rendered && outcomes[i].result.droppedMetadata.isNotEmpty())
+            dropped.push_back (i);
+    if (dropped.size() == 1)
+        messagesOut() << "farsound-render: note: " << jobs[dropped[0]].outputName << " cannot hold "
+                      << outcomes[dropped[0]].result.droppedMetadata << " of " << jobs[dropped[0]].inputName
+                      << "; they were dropped (a WAV output keeps them)\n";
+    else if (dropped.size() > 1)
+        messagesOut() << "farsound-render: note: " << (int) dropped.size()
+                      << " AIFF or FLAC outputs cannot hold their inputs' bext chunks and cue markers; they were dropped (a WAV output keeps them)\n";
+
     if (options.snapshot != juce::File() && jobs.size() == 1 && rendered == 1
         && ! writeSnapshot (options, jobs.front(), outcomes.front().result.summary))
     {

@@ -3,6 +3,7 @@
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
 #include "InputReader.h"
+#include "OutputMetadata.h"
 #include "PartialFiles.h"
 #include "StandardStreams.h"
 #include "TravelTime.h"
@@ -60,14 +61,16 @@ bool isFloatWav (const juce::AudioFormat& format, int bits)
     return bits == 32 && dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr;
 }
 
-// WAV in 32-bit float, and every WAV stream, by our own writer (see WavWriter.h); the rest by
-// JUCE's, as before.
+// WAV in 32-bit float, every WAV stream and WAV with metadata by our own writer (see WavWriter.h;
+// JUCE's adds a sampler chunk to a file with metadata); the rest by JUCE's, as before. Only WAV
+// keeps a WAV input's metadata.
 std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::String& formatName, juce::AudioFormat& format,
                                                        std::unique_ptr<juce::OutputStream> stream, double sampleRate,
-                                                       int channels, int bits, bool toStream)
+                                                       int channels, int bits, bool toStream, const juce::StringPairArray& metadata)
 {
-    if (formatName == "wav" && (bits == 32 || toStream))
-        return std::make_unique<WavWriter> (stream.release(), sampleRate, channels, bits, juce::MemoryBlock(), toStream);
+    auto chunks = formatName == "wav" ? wavMetadataChunks (metadata) : juce::MemoryBlock();
+    if (formatName == "wav" && (bits == 32 || toStream || ! chunks.isEmpty()))
+        return std::make_unique<WavWriter> (stream.release(), sampleRate, channels, bits, std::move (chunks), toStream);
     return createAudioWriter (format, std::move (stream), sampleRate, channels, bits);
 }
 } // namespace
@@ -303,7 +306,8 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     {
         stream = std::make_unique<StandardOutputStream>();
     }
-    auto writer = createWriter (job.format, *outputFormat, std::move (stream), sampleRate, channels, bits, ! toFile);
+    const auto metadata = wavMetadata (*reader);
+    auto writer = createWriter (job.format, *outputFormat, std::move (stream), sampleRate, channels, bits, ! toFile, metadata);
     if (writer == nullptr)
         return failWith ("cannot write " + juce::String (bits) + "-bit " + outputFormat->getFormatName() + " to " + job.outputName);
 
@@ -334,6 +338,8 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     s.channels = channels;
     s.speed = elapsed > 0.0 ? s.seconds / elapsed : 0.0;
     s.clipped = ! isFloatWav (*outputFormat, bits) && s.outputPeak > 1.0f;
+    if (job.format != "wav")
+        result.droppedMetadata = productionMetadataText (metadata);
     result.ok = true;
     return result;
 }

@@ -25,6 +25,7 @@ struct RenderResult
     juce::String error;
     RenderSummary summary;
     juce::StringArray warnings; // the input was cut short
+    juce::String droppedMetadata; // what the output's format cannot hold: "the bext chunk and 2 cue markers"
 };
 
 // The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
