@@ -7,6 +7,8 @@
 #include "PartialFiles.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
+#include "InputReader.h"
+#include "JobDescription.h"
 #include "StandardStreams.h"
 #include "dsp/ParameterScales.h"
 
@@ -56,6 +58,36 @@ bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const Re
     return farsound::writeEditorPng (processor, options.snapshot);
 }
 
+// --dry-run: what each job would render, read from its input; nothing is written. Returns the
+// exit status: 1 when an input cannot be read or its output cannot be written.
+int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& options, std::ostream& out)
+{
+    int failed = 0;
+    for (const auto& job : jobs)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::String warning;
+        auto error = checkJob (job);
+        if (error.isEmpty() && job.input != juce::File())
+            error = openInput (job.input, nullptr, false, reader, &warning);
+        if (error.isEmpty() && reader != nullptr)
+            error = checkOutput (job, options, reader->sampleRate);
+        if (error.isNotEmpty())
+        {
+            messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String()) << error << "\n";
+            ++failed;
+            continue;
+        }
+        const auto facts = reader != nullptr ? std::optional<InputFacts> (factsOf (*reader, true)) : std::nullopt;
+        out << describeJob (job, options, facts.has_value() ? &*facts : nullptr);
+        if (warning.isNotEmpty())
+            out << "  warning: " << warning << "\n";
+        if (options.outDir != juce::File() && job.output.exists() && ! options.overwrite)
+            out << "  (it exists: skipped unless --overwrite)\n";
+    }
+    return failed > 0 ? 1 : 0;
+}
+
 juce::String fileLine (const RenderJob& job, const RenderSummary& s)
 {
     return job.inputName + " -> " + job.outputName + ": " + juce::String (s.seconds, 2) + " s, " + juce::String (s.sampleRate, 0)
@@ -85,11 +117,16 @@ int main (int argc, char** argv)
         std::cout << presetListText();
         return 0;
     }
+    if (options.version)
+    {
+        std::cout << "farsound-render " << FARSOUND_VERSION << "\n";
+        return 0;
+    }
 
     // With the audio going to standard output, everything else goes to standard error, and
     // the summary only when asked for.
     const bool toStandardOutput = options.output == "-";
-    if (toStandardOutput && isatty (STDOUT_FILENO) != 0)
+    if (toStandardOutput && ! options.dryRun && isatty (STDOUT_FILENO) != 0)
     {
         messagesOut() << "farsound-render: standard output is a terminal; send the WAV stream to a pipe or a file (see --help)\n";
         return 2;
@@ -115,6 +152,8 @@ int main (int argc, char** argv)
         messagesOut() << "farsound-render: " << collision << " (see --help)\n";
         return 2;
     }
+    if (options.dryRun)
+        return describeJobs (jobs, options, messages);
     if (options.outDir != juce::File() && ! options.outDir.createDirectory())
     {
         messagesOut() << "farsound-render: cannot create " << options.outDir.getFullPathName() << "\n";
@@ -195,6 +234,8 @@ int main (int argc, char** argv)
         if (s.clipped)
             messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
                       << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
+        if (summarise && options.verbose)
+            messages << describeJob (job, options, &s.input);
         if (summarise && (options.verbose || jobs.size() == 1))
             messages << fileLine (job, s) << "\n";
     }

@@ -3,6 +3,7 @@
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
 #include "InputReader.h"
+#include "JobDescription.h"
 #include "OutputMetadata.h"
 #include "PartialFiles.h"
 #include "StandardStreams.h"
@@ -211,6 +212,28 @@ juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Em
 }
 } // namespace
 
+juce::String checkJob (const RenderJob& job)
+{
+    const bool toFile = job.output != juce::File();
+    if (toFile && job.input != juce::File() && sameFile (job.input, job.output))
+        return "the output must not be the input file: " + job.output.getFullPathName();
+    if (job.input != juce::File() && job.input.isDirectory())
+        return "the input is a folder, not an audio file: " + job.input.getFullPathName();
+    if (job.input != juce::File() && ! job.input.existsAsFile())
+        return "input file not found: " + job.input.getFullPathName();
+    if (toFile && job.output.isDirectory())
+        return "the output is a folder: " + job.output.getFullPathName() + " (name a file, or use --out-dir)";
+    if (makeFormat (job.format) == nullptr)
+        return "unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac";
+    return {};
+}
+
+juce::String checkOutput (const RenderJob& job, const RenderOptions& options, double sampleRate)
+{
+    const auto format = makeFormat (job.format);
+    return checkOutputFormat (*format, options.bits != 0 ? options.bits : defaultBits (job.format), sampleRate);
+}
+
 RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
                         std::unique_ptr<juce::InputStream>* standardInput, const std::function<void (juce::int64)>& progress)
 {
@@ -221,17 +244,9 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     };
 
     const bool toFile = job.output != juce::File();
-    if (toFile && job.input != juce::File() && sameFile (job.input, job.output))
-        return failWith ("the output must not be the input file: " + job.output.getFullPathName());
-    if (job.input != juce::File() && job.input.isDirectory())
-        return failWith ("the input is a folder, not an audio file: " + job.input.getFullPathName());
-    if (job.input != juce::File() && ! job.input.existsAsFile())
-        return failWith ("input file not found: " + job.input.getFullPathName());
-    if (toFile && job.output.isDirectory())
-        return failWith ("the output is a folder: " + job.output.getFullPathName() + " (name a file, or use --out-dir)");
+    if (const auto error = checkJob (job); error.isNotEmpty())
+        return failWith (error);
     const auto outputFormat = makeFormat (job.format);
-    if (outputFormat == nullptr)
-        return failWith ("unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac");
 
     // A source moving over the whole input, and travel time, need its length before the first
     // sample; a stream of unknown length is then stored first.
@@ -248,6 +263,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     const int bits = options.bits != 0 ? options.bits : defaultBits (job.format);
     if (const auto error = checkOutputFormat (*outputFormat, bits, sampleRate); error.isNotEmpty())
         return failWith (error);
+    result.summary.input = factsOf (*reader, ! lengthNeeded || job.input != juce::File());
 
     // The plug-in, with the command line's settings delivered before the first sample.
     if (const auto error = hosting::prepareForChannels (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
@@ -322,6 +338,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         return failWith ("writing to standard output failed");
     if (const auto shortfall = streamShortfall (*reader, "standard input"); shortfall.isNotEmpty())
         result.warnings.add (shortfall);
+    s.input.length = reader->lengthInSamples; // a stream's, now that it has ended
 
     if (toFile)
     {
