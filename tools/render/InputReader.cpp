@@ -212,23 +212,28 @@ juce::String streamShortfall (const juce::AudioFormatReader& reader, const juce:
     return cutShortWarning (name, *stream->promisedFrames(), reader.lengthInSamples, reader.sampleRate);
 }
 
+namespace
+{
+// A file's content opened as its extension says, its length fitted to what it holds.
+juce::String openContent (const juce::File& namedAs, const ContentStream& content, std::unique_ptr<juce::AudioFormatReader>& reader,
+                          juce::String* warning)
+{
+    auto error = readerByExtension (namedAs, content, reader);
+    if (error.isEmpty())
+        error = checkRenderable (*reader);
+    if (error.isEmpty())
+        if (const auto stream = content())
+            if (const auto fitted = fitLengthToContent (*reader, *stream, namedAs.getFullPathName()); warning != nullptr)
+                *warning = fitted;
+    return error;
+}
+} // namespace
+
 juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStream>* standardInput, bool lengthNeeded,
                         std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning)
 {
-    juce::String fitted;
     if (input != juce::File())
-    {
-        auto content = [&input] { return std::unique_ptr<juce::InputStream> (input.createInputStream()); };
-        auto error = readerByExtension (input, content, reader);
-        if (error.isEmpty())
-            error = checkRenderable (*reader);
-        if (error.isEmpty())
-            if (auto stream = content())
-                fitted = fitLengthToContent (*reader, *stream, input.getFullPathName());
-        if (warning != nullptr)
-            *warning = fitted;
-        return error;
-    }
+        return openContent (input, [&input] { return std::unique_ptr<juce::InputStream> (input.createInputStream()); }, reader, warning);
 
     if (standardInput == nullptr || *standardInput == nullptr)
         return "nothing arrived on standard input";
@@ -256,8 +261,7 @@ juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStre
         return "standard input is not a WAV stream";
     if (const auto error = checkRenderable (*reader); error.isNotEmpty())
         return error;
-    fitted = fitLengthToContent (*reader, probe, "standard input");
-    if (warning != nullptr)
+    if (const auto fitted = fitLengthToContent (*reader, probe, "standard input"); warning != nullptr)
         *warning = fitted;
     return {};
 }
@@ -265,16 +269,6 @@ juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStre
 juce::String openInputData (const juce::File& namedAs, const juce::MemoryBlock& content,
                             std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning)
 {
-    auto stream = [&content] { return std::make_unique<juce::MemoryInputStream> (content, false); };
-    auto error = readerByExtension (namedAs, stream, reader);
-    if (error.isEmpty())
-        error = checkRenderable (*reader);
-    if (error.isEmpty())
-    {
-        const auto fitted = fitLengthToContent (*reader, *stream(), namedAs.getFullPathName());
-        if (warning != nullptr)
-            *warning = fitted;
-    }
-    return error;
+    return openContent (namedAs, [&content] { return std::make_unique<juce::MemoryInputStream> (content, false); }, reader, warning);
 }
 } // namespace farsound::render

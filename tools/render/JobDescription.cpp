@@ -45,7 +45,7 @@ std::vector<double> segmentSpeeds (const std::vector<float>& path, juce::int64 l
 
 juce::String outputText (const RenderJob& job, const RenderOptions& options)
 {
-    const int bits = options.bits != 0 ? options.bits : (job.format == "wav" ? 32 : 24);
+    const int bits = options.bits != 0 ? options.bits : defaultBits (job.format);
     const auto depth = bits == 32 ? juce::String ("32-bit float") : juce::String (bits) + "-bit";
     return depth + " " + job.format.toUpperCase() + (job.output == juce::File() ? " stream" : "");
 }

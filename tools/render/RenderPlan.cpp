@@ -30,6 +30,12 @@ juce::String distanceName (float value)
     return tenths < 1000.0 ? trimmed (tenths, 1, "m") : trimmed (std::round (metres) / 1000.0, 3, "km");
 }
 
+int defaultBits (const juce::String& format)
+{
+    // Floating point where the format keeps it (JUCE writes AIFF and FLAC as integers).
+    return format == "wav" ? 32 : 24;
+}
+
 juce::String formatOfFile (const juce::String& fileName)
 {
     const auto ext = fileName.fromLastOccurrenceOf (".", false, false).toLowerCase();

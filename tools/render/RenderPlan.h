@@ -30,6 +30,9 @@ juce::String findOutputCollision (const std::vector<RenderJob>& jobs);
 // "1.5km", "299.9m" (984ft).
 juce::String distanceName (float value);
 
+// The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
+int defaultBits (const juce::String& format);
+
 // The format named by a file's extension (wav, aiff, flac), or empty.
 juce::String formatOfFile (const juce::String& fileName);
 } // namespace farsound::render

@@ -76,12 +76,6 @@ std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::String& forma
 }
 } // namespace
 
-int defaultBits (const juce::String& format)
-{
-    // Floating point where the format keeps it (JUCE writes AIFF and FLAC as integers).
-    return format == "wav" ? 32 : 24;
-}
-
 namespace
 {
 // Whether the output format can be written with these settings, or an error.
@@ -263,7 +257,6 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     const int bits = options.bits != 0 ? options.bits : defaultBits (job.format);
     if (const auto error = checkOutputFormat (*outputFormat, bits, sampleRate); error.isNotEmpty())
         return failWith (error);
-    result.summary.input = factsOf (*reader, ! lengthNeeded || job.input != juce::File());
 
     // The plug-in, with the command line's settings delivered before the first sample.
     if (const auto error = hosting::prepareForChannels (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
@@ -338,7 +331,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         return failWith ("writing to standard output failed");
     if (const auto shortfall = streamShortfall (*reader, "standard input"); shortfall.isNotEmpty())
         result.warnings.add (shortfall);
-    s.input.length = reader->lengthInSamples; // a stream's, now that it has ended
+    s.input = factsOf (*reader, true); // a stream's length too, now that it has ended
 
     if (toFile)
     {

@@ -30,9 +30,6 @@ struct RenderResult
     juce::String droppedMetadata; // what the output's format cannot hold: "the bext chunk and 2 cue markers"
 };
 
-// The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
-int defaultBits (const juce::String& format);
-
 // Whether a job can be rendered as far as its paths and output format tell: an error, or empty.
 juce::String checkJob (const RenderJob& job);
 // Whether its output can be written with these options at this rate: an error, or empty.

@@ -90,18 +90,18 @@ juce::String readHeader (juce::InputStream& in, juce::MemoryBlock& header, std::
 
         const auto body = (juce::int64) declared + (declared & 1);
         const auto at = header.getSize();
-        juce::int64 arrived;
+        juce::int64 held;
         if (keptChunk (chunk) && at + 8 + (size_t) body <= largestHeader)
         {
             header.append (chunk, 8);
             header.setSize (at + 8 + (size_t) body, true);
-            arrived = readFully (in, static_cast<char*> (header.getData()) + at + 8, body);
+            held = readFully (in, static_cast<char*> (header.getData()) + at + 8, body);
         }
         else
-            arrived = skip (in, body);
-        if (arrived < (juce::int64) declared)
+            held = skip (in, body);
+        if (held < (juce::int64) declared)
             return "standard input is a damaged WAV stream (its '" + chunkName (chunk) + "' chunk claims " + juce::String (declared)
-                   + " bytes, " + juce::String (arrived) + " follow)";
+                   + " bytes, " + juce::String (held) + " follow)";
 
         if (is (chunk, "ds64") && declared >= 16 && header.getSize() >= at + 8 + 16)
         {

@@ -30,8 +30,8 @@ juce::MemoryBlock wavHeader (int channels, double sampleRate, int bits, const ju
     constexpr int ds64Size = 28; // RIFF size, data size, sample count, an empty table
 
     const juce::uint64 dataBytes = frames.value_or (0) * (juce::uint64) blockAlign;
-    const juce::uint64 riffBytes = 4 + (frames.has_value() ? 8 + ds64Size : 0) + 8 + formatSize + (floating ? 12 : 0)
-                                   + chunks.getSize() + 8 + dataBytes + (dataBytes & 1);
+    const auto headerBytes = 4 + (frames.has_value() ? 8 + ds64Size : 0) + 8 + formatSize + (floating ? 12 : 0) + 8;
+    const juce::uint64 riffBytes = (juce::uint64) headerBytes + chunks.getSize() + dataBytes + (dataBytes & 1);
     const bool rf64 = frames.has_value() && riffBytes > 0xffffffff;
 
     HeaderBuilder h;
