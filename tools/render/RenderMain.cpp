@@ -30,14 +30,15 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
 {
     const double done = (double) progress.outputMicroseconds.load() / 1.0e6;
     const double fraction = totalSeconds > 0.0 ? juce::jlimit (0.0, 1.0, done / totalSeconds) : 0.0;
-    const auto figures = juce::String (progress.filesDone.load()) + "/" + juce::String (files) + " files, "
-                         + juce::String (done, 1) + " of " + juce::String (totalSeconds, 1) + " s, "
+    // A stream's length is known only at its end.
+    const auto figures = juce::String (progress.filesDone.load()) + "/" + juce::String (files) + " files, " + juce::String (done, 1)
+                         + (totalSeconds > 0.0 ? " of " + juce::String (totalSeconds, 1) : juce::String()) + " s, "
                          + juce::String (juce::roundToInt (elapsed > 0.0 ? done / elapsed : 0.0)) + "x real time";
     // The bar takes what the terminal's width leaves; the line never wraps.
     const int columns = messagesColumns();
     const int width = juce::jlimit (0, 30, columns - 1 - 4 - figures.length());
     const int filled = juce::roundToInt (fraction * width);
-    juce::String line = width >= 5 ? "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled) + "] " + figures
+    juce::String line = width >= 5 && totalSeconds > 0.0 ? "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled) + "] " + figures
                                    : figures;
     line = line.substring (0, columns - 1);
     messagesOut() << "\r" << line << juce::String::repeatedString (" ", juce::jmax (0, columns - 1 - line.length())) << std::flush;
