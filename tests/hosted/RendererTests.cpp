@@ -4,7 +4,7 @@
 #include "HostedPlugin.h"
 #include "InputReader.h"
 #include "RenderOptions.h"
-#include "StandardStreams.h"
+#include "RendererRun.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/ParameterTable.h"
 #include "dsp/SpeedOfSound.h"
@@ -23,25 +23,7 @@
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output; // stdout and stderr
-};
-
-Run runRenderer (const juce::StringArray& args)
-{
-    juce::StringArray command { FARSOUND_RENDER_EXE };
-    command.addArray (args);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
+using farsound::testing::runRenderer;
 
 std::unique_ptr<juce::AudioFormatReader> openAudio (const juce::File& file)
 {
@@ -139,10 +121,11 @@ TEST_F (RendererTest, DesignChoice)
 
 namespace
 {
+// Read as the renderer reads its inputs: a WAV stream saved to a file is as long as what it holds.
 juce::AudioBuffer<float> readAll (const juce::File& file)
 {
-    auto reader = openAudio (file);
-    if (reader == nullptr)
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (farsound::render::openInput (file, nullptr, false, reader).isNotEmpty())
         return {};
     juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
@@ -586,6 +569,21 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
 
 namespace
 {
+// Reads an input to its end as a render does, in order; a stream's length is known only then.
+juce::int64 framesRead (juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> block ((int) reader.numChannels, 512);
+    juce::int64 position = 0;
+    while (position < reader.lengthInSamples)
+    {
+        const int n = (int) juce::jmin ((juce::int64) 512, reader.lengthInSamples - position);
+        if (! reader.read (&block, 0, n, position, true, true))
+            break;
+        position += juce::jmin ((juce::int64) n, reader.lengthInSamples - position);
+    }
+    return position;
+}
+
 std::string littleEndian (juce::uint32 value)
 {
     return { (char) (value & 0xff), (char) ((value >> 8) & 0xff), (char) ((value >> 16) & 0xff), (char) (value >> 24) };
@@ -657,7 +655,8 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         { "cue chunk claiming 16 MB, a file", cueClaims16MB, "/in.wav", "(its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
         { "COMT chunk claiming 21 kB", comtClaims21kB, "/in.aiff", "(its 'COMT' chunk claims 21618 bytes, 86 follow)", 0 },
         { "COMT chunk promising 65281 comments", comtPromises65281, "/in.aiff", "(its 'COMT' chunk promises 65281 entries in 26 bytes)", 0 },
-        { "the same with one comment", oneComment, "/in.aiff", nullptr, 50 },
+        // Its sound data chunk's offset points past the end of the file: nothing to read.
+        { "the same with one comment", oneComment, "/in.aiff", nullptr, 0 },
         { "AIFF of 27502-bit samples", aiff27502Bits, "/in.aiff", "the input has 27502-bit samples: AIFF is read with 8, 16, 24 or 32 bits", 0 },
         { "a list chunk claiming too much after the audio", wavFile (wavChunk ("data", fourSamples) + wavChunk ("LIST", "INFO", 1000)),
           "/in.wav", "(its 'LIST' chunk claims 1000 bytes, 4 follow)", 0 },
@@ -672,8 +671,8 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         juce::String error;
         if (c.name == nullptr)
         {
-            farsound::render::fitWavLengthsToData (block);
-            error = farsound::render::openInput (juce::File(), &block, reader);
+            std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (block, false);
+            error = farsound::render::openInput (juce::File(), &stream, false, reader);
         }
         else
             error = farsound::render::openInputData (juce::File (c.name), block, reader);
@@ -683,7 +682,7 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         else
         {
             ASSERT_TRUE (error.isEmpty()) << c.what << ": " << error;
-            EXPECT_EQ (reader->lengthInSamples, c.samples) << c.what;
+            EXPECT_EQ (framesRead (*reader), c.samples) << c.what;
         }
     }
 }
@@ -856,4 +855,134 @@ TEST (RendererSearch, FindsTheFirstBundleInOrderAndNamesEveryPlaceTried)
     EXPECT_TRUE (help.output.contains ("plug-in search order")) << help.output;
     EXPECT_TRUE (help.output.contains ("/usr/local/lib/vst3/Farsound.vst3")) << help.output;
     EXPECT_TRUE (help.output.contains ("/usr/lib/vst3/Farsound.vst3")) << help.output;
+}
+
+namespace
+{
+// The file cut after `kept` seconds of its audio, as a recording that stopped short.
+juce::File cutShort (const juce::File& whole, double seconds, double kept, int bytesPerFrame, const char* name)
+{
+    juce::MemoryBlock data;
+    whole.loadFileAsData (data);
+    const auto header = data.getSize() - (size_t) (seconds * 48000.0) * (size_t) bytesPerFrame;
+    const auto cut = whole.getSiblingFile (name);
+    cut.replaceWithData (data.getData(), header + (size_t) (kept * 48000.0) * (size_t) bytesPerFrame);
+    return cut;
+}
+} // namespace
+
+// A file that holds less audio than its header promises renders what it holds and says so, a
+// warning, not a failure (it rendered the promised length, the rest silence). A stream saved to
+// a file says its length is unknown: it is as long as it is.
+TEST_F (RendererTest, CutShortInputsRenderWhatTheyHold)
+{
+    const auto wav = cutShort (writeSine ("whole.wav", 2, 48000.0, 16, 5.0), 5.0, 1.04, 4, "cut.wav");
+    juce::File aiff;
+    {
+        aiff = dir.getChildFile ("whole.aiff");
+        juce::AiffAudioFormat format;
+        auto writer = farsound::createAudioWriter (format, aiff.createOutputStream(), 48000.0, 2, 16);
+        juce::AudioBuffer<float> b (2, 5 * 48000);
+        b.clear();
+        writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    }
+    aiff = cutShort (aiff, 5.0, 1.04, 4, "cut.aiff");
+    juce::MemoryBlock saved;
+    writeSine ("saved.wav", 2, 48000.0, 16, 2.0).loadFileAsData (saved);
+    for (size_t at = 12; at + 8 <= saved.getSize(); at += 8 + juce::ByteOrder::littleEndianInt ((char*) saved.getData() + at + 4))
+        if (std::memcmp ((char*) saved.getData() + at, "data", 4) == 0)
+        {
+            std::memset ((char*) saved.getData() + at + 4, 0xff, 4);
+            break;
+        }
+    // Read in process: taken at its word, the header would promise six hours.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::String warning;
+    ASSERT_TRUE (farsound::render::openInputData (juce::File ("/saved.wav"), saved, reader, &warning).isEmpty());
+    EXPECT_EQ (reader->lengthInSamples, 96000);
+    EXPECT_TRUE (warning.isEmpty()) << warning;
+
+    const auto out = dir.getChildFile ("out.wav").getFullPathName();
+    const auto promise = [] (const juce::File& f) { return f.getFullPathName() + " is cut short: its header promises 5.00 s, it holds 1.04 s"; };
+    const struct { juce::String what, command, warning; juce::int64 frames; } cases[] = {
+        { "a cut WAV", "\"$R\" '" + wav.getFullPathName() + "' '" + out + "'", promise (wav), 49920 },
+        { "a cut AIFF", "\"$R\" '" + aiff.getFullPathName() + "' '" + out + "'", promise (aiff), 49920 },
+        { "a cut WAV in a batch", "\"$R\" '" + wav.getFullPathName() + "' '" + aiff.getFullPathName() + "' --out-dir '"
+                                    + dir.getChildFile ("batch").getFullPathName() + "' --overwrite",
+          "rendered 2 of 2 files", -1 },
+        { "a cut WAV on standard input", "\"$R\" - '" + out + "' < '" + wav.getFullPathName() + "'",
+          "standard input is cut short: its header promises 5.00 s, it holds 1.04 s", 49920 },
+        { "the same, stored first for a moving source", "\"$R\" - '" + out + "' --path 10m,20m < '" + wav.getFullPathName() + "'",
+          "standard input is cut short: its header promises 5.00 s, it holds 1.04 s", 49920 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = farsound::testing::runPiped (c.command);
+        EXPECT_EQ (run.exitCode, 0) << c.what << "\n" << run.output;
+        if (c.warning.isEmpty())
+            EXPECT_FALSE (run.output.contains ("warning")) << c.what << "\n" << run.output;
+        else
+            EXPECT_TRUE (run.output.contains (c.warning)) << c.what << "\n" << run.output;
+        if (c.frames >= 0)
+            EXPECT_EQ (readAll (juce::File (out)).getNumSamples(), c.frames) << c.what;
+    }
+    const auto batch = farsound::testing::runPiped (cases[2].command);
+    EXPECT_TRUE (batch.output.contains ("warning: " + promise (wav))) << batch.output;
+    EXPECT_TRUE (batch.output.contains ("2 warnings")) << batch.output;
+}
+
+// A Broadcast WAV input keeps its bext chunk and cue markers (with their labels) in a WAV output,
+// of any depth, to a file or a stream, at their places in the input's timeline also with travel
+// time; nothing the input did not have is added. AIFF and FLAC cannot hold them: said once.
+TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
+{
+    std::string samples;
+    for (int i = 0; i < 16000; ++i)
+        samples += littleEndian ((juce::uint32) (i * 37 % 20000)).substr (0, 2);
+    std::string bext (602, '\0');
+    bext.replace (0, 17, "Take 12, the pier");
+    bext.replace (256, 8, "Farsound");
+    bext.replace (338, 4, littleEndian (172800000)); // the time reference, in samples since midnight
+    bext += "A=PCM,F=8000,W=16,M=mono\r\n";
+    const auto cue = [] (juce::uint32 id, juce::uint32 at) { return littleEndian (id) + littleEndian (0) + "data" + littleEndian (0) + littleEndian (0) + littleEndian (at); };
+    const auto label = [] (juce::uint32 id, const std::string& text) { return wavChunk ("labl", littleEndian (id) + text + '\0'); };
+    const auto bwf = dir.getChildFile ("take.wav");
+    const auto bytes = wavFile (wavChunk ("bext", bext) + wavChunk ("cue ", littleEndian (2) + cue (1, 800) + cue (2, 12000))
+                                + wavChunk ("LIST", "adtl" + label (1, "door") + label (2, "steps")) + wavChunk ("data", samples));
+    ASSERT_TRUE (bwf.replaceWithData (bytes.data(), bytes.size()));
+
+    const auto out = [this] (const char* name) { return "'" + dir.getChildFile (name).getFullPathName() + "'"; };
+    const struct { const char* name; juce::String command; } wavOutputs[] = {
+        { "float.wav", "\"$R\" " + out ("take.wav") + " " + out ("float.wav") },
+        { "int.wav", "\"$R\" " + out ("take.wav") + " " + out ("int.wav") + " --bits 24" },
+        { "late.wav", "\"$R\" " + out ("take.wav") + " " + out ("late.wav") + " --travel-time --distance 3km" },
+        { "stream.wav", "\"$R\" - - < " + out ("take.wav") + " > " + out ("stream.wav") },
+    };
+    for (const auto& o : wavOutputs)
+    {
+        const auto run = farsound::testing::runPiped (o.command + " --quiet");
+        ASSERT_EQ (run.exitCode, 0) << o.name << "\n" << run.output;
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        ASSERT_TRUE (farsound::render::openInput (dir.getChildFile (o.name), nullptr, false, reader).isEmpty()) << o.name;
+        const auto& m = reader->metadataValues;
+        EXPECT_EQ (m[juce::WavAudioFormat::bwavDescription], "Take 12, the pier") << o.name;
+        EXPECT_EQ (m[juce::WavAudioFormat::bwavOriginator], "Farsound") << o.name;
+        EXPECT_EQ (m[juce::WavAudioFormat::bwavTimeReference], "172800000") << o.name;
+        EXPECT_EQ (m[juce::WavAudioFormat::bwavCodingHistory], "A=PCM,F=8000,W=16,M=mono\r\n") << o.name;
+        EXPECT_EQ (m["NumCuePoints"], "2") << o.name;
+        EXPECT_EQ (m["Cue0Offset"], "800") << o.name;
+        EXPECT_EQ (m["Cue1Offset"], "12000") << o.name;
+        EXPECT_EQ (m["CueLabel1Text"], "steps") << o.name;
+        EXPECT_FALSE (m.containsKey ("NumSampleLoops")) << o.name; // no sampler chunk made up
+    }
+
+    const auto flac = runRenderer ({ bwf.getFullPathName(), dir.getChildFile ("take.flac").getFullPathName(), "--quiet" });
+    EXPECT_EQ (flac.exitCode, 0) << flac.output;
+    EXPECT_TRUE (flac.output.contains (dir.getChildFile ("take.flac").getFullPathName() + " cannot hold the bext chunk and 2 cue markers of "))
+        << flac.output;
+    const auto batch = runRenderer ({ bwf.getFullPathName(), "--out-dir", dir.getChildFile ("far").getFullPathName(), "--distances",
+                                      "30m,3km", "--format", "flac", "--quiet" });
+    EXPECT_EQ (batch.exitCode, 0) << batch.output;
+    EXPECT_EQ (batch.output.indexOf ("note:"), batch.output.lastIndexOf ("note:")) << batch.output;
+    EXPECT_TRUE (batch.output.contains ("2 AIFF or FLAC outputs cannot hold")) << batch.output;
 }

@@ -1,5 +1,7 @@
 #include "Batch.h"
 
+#include "InputReader.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
@@ -9,7 +11,7 @@ namespace farsound::render
 {
 std::vector<JobOutcome> runJobs (const std::vector<RenderJob>& jobs, const RenderOptions& options,
                                  std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances,
-                                 const juce::MemoryBlock* standardInput, BatchProgress& progress,
+                                 std::unique_ptr<juce::InputStream>* standardInput, BatchProgress& progress,
                                  const std::function<void()>& tick)
 {
     std::vector<JobOutcome> outcomes (jobs.size());
@@ -64,7 +66,11 @@ double totalInputSeconds (const std::vector<RenderJob>& jobs)
     for (const auto& job : jobs)
         if (job.input != juce::File())
             if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (job.input) }; reader != nullptr && reader->sampleRate > 0.0)
+            {
+                if (const auto content = job.input.createInputStream())
+                    fitLengthToContent (*reader, *content, {});
                 seconds += (double) reader->lengthInSamples / reader->sampleRate;
+            }
     return seconds;
 }
 } // namespace farsound::render

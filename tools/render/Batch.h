@@ -27,7 +27,7 @@ struct BatchProgress
 // done, calling tick (on the calling thread) every 25 ms meanwhile.
 std::vector<JobOutcome> runJobs (const std::vector<RenderJob>& jobs, const RenderOptions& options,
                                  std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances,
-                                 const juce::MemoryBlock* standardInput, BatchProgress& progress,
+                                 std::unique_ptr<juce::InputStream>* standardInput, BatchProgress& progress,
                                  const std::function<void()>& tick);
 
 // The inputs' total length in seconds (those that can be read), for the progress bar.

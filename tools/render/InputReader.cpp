@@ -1,5 +1,9 @@
 #include "InputReader.h"
 
+#include "AudioChunk.h"
+#include "InputSpool.h"
+#include "WavStream.h"
+
 #include <FLAC/stream_decoder.h>
 
 #include <cstring>
@@ -170,30 +174,101 @@ juce::String checkRenderable (const juce::AudioFormatReader& reader)
 }
 } // namespace
 
-juce::String openInput (const juce::File& input, const juce::MemoryBlock* standardInput,
-                        std::unique_ptr<juce::AudioFormatReader>& reader)
+namespace
 {
-    if (input == juce::File())
+juce::String cutShortWarning (const juce::String& name, juce::int64 promised, juce::int64 held, double sampleRate)
+{
+    const auto seconds = [sampleRate] (juce::int64 frames) { return juce::String ((double) frames / sampleRate, 2) + " s"; };
+    return name + " is cut short: its header promises " + seconds (promised) + ", it holds " + seconds (held)
+           + "; only that is rendered";
+}
+} // namespace
+
+juce::String fitLengthToContent (juce::AudioFormatReader& reader, juce::InputStream& content, const juce::String& name)
+{
+    const auto chunk = findAudioChunk (content);
+    const auto bytesPerFrame = (juce::int64) (reader.numChannels * reader.bitsPerSample / 8);
+    if (! chunk.found || bytesPerFrame <= 0 || content.getTotalLength() < 0)
+        return {};
+    const auto held = juce::jmax ((juce::int64) 0, content.getTotalLength() - chunk.audioAt) / bytesPerFrame;
+    if (chunk.wav && isUnknownWavLength (chunk.declared))
     {
-        if (standardInput == nullptr || standardInput->isEmpty())
-            return "nothing arrived on standard input";
-        auto stream = std::make_unique<juce::MemoryInputStream> (*standardInput, false);
-        if (const auto problem = overstatedChunk (*stream); problem.isNotEmpty())
-            return "standard input is a damaged WAV stream (" + problem + ")";
-        reader.reset (juce::WavAudioFormat().createReaderFor (stream.release(), true));
-        if (reader == nullptr)
-            return "standard input is not a WAV stream";
+        reader.lengthInSamples = held; // a stream saved as it was written
+        return {};
+    }
+    if (held >= reader.lengthInSamples)
+        return {};
+    const auto promised = reader.lengthInSamples;
+    reader.lengthInSamples = held;
+    return cutShortWarning (name, promised, held, reader.sampleRate);
+}
+
+juce::String streamShortfall (const juce::AudioFormatReader& reader, const juce::String& name)
+{
+    const auto* stream = dynamic_cast<const WavStreamReader*> (&reader);
+    if (stream == nullptr || ! stream->hasEnded() || ! stream->promisedFrames().has_value()
+        || reader.lengthInSamples >= *stream->promisedFrames())
+        return {};
+    return cutShortWarning (name, *stream->promisedFrames(), reader.lengthInSamples, reader.sampleRate);
+}
+
+namespace
+{
+// A file's content opened as its extension says, its length fitted to what it holds.
+juce::String openContent (const juce::File& namedAs, const ContentStream& content, std::unique_ptr<juce::AudioFormatReader>& reader,
+                          juce::String* warning)
+{
+    auto error = readerByExtension (namedAs, content, reader);
+    if (error.isEmpty())
+        error = checkRenderable (*reader);
+    if (error.isEmpty())
+        if (const auto stream = content())
+            if (const auto fitted = fitLengthToContent (*reader, *stream, namedAs.getFullPathName()); warning != nullptr)
+                *warning = fitted;
+    return error;
+}
+} // namespace
+
+juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStream>* standardInput, bool lengthNeeded,
+                        std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning)
+{
+    if (input != juce::File())
+        return openContent (input, [&input] { return std::unique_ptr<juce::InputStream> (input.createInputStream()); }, reader, warning);
+
+    if (standardInput == nullptr || *standardInput == nullptr)
+        return "nothing arrived on standard input";
+    auto stream = std::move (*standardInput);
+    if (! lengthNeeded)
+    {
+        std::unique_ptr<WavStreamReader> wav;
+        if (const auto error = WavStreamReader::open (std::move (stream), wav); error.isNotEmpty())
+            return error;
+        reader = std::move (wav);
         return checkRenderable (*reader);
     }
 
-    const auto error = readerByExtension (input, [&input] { return std::unique_ptr<juce::InputStream> (input.createInputStream()); }, reader);
-    return error.isEmpty() ? checkRenderable (*reader) : error;
+    // The whole stream first, in a temporary file, which goes once the reader has it open.
+    InputSpool spool;
+    if (const auto error = spool.fill (*stream); error.isNotEmpty())
+        return error;
+    if (spool.size() == 0)
+        return "nothing arrived on standard input";
+    juce::FileInputStream probe (spool.file());
+    if (const auto problem = overstatedChunk (probe); problem.isNotEmpty())
+        return "standard input is a damaged WAV stream (" + problem + ")";
+    reader.reset (juce::WavAudioFormat().createReaderFor (spool.file().createInputStream().release(), true));
+    if (reader == nullptr)
+        return "standard input is not a WAV stream";
+    if (const auto error = checkRenderable (*reader); error.isNotEmpty())
+        return error;
+    if (const auto fitted = fitLengthToContent (*reader, probe, "standard input"); warning != nullptr)
+        *warning = fitted;
+    return {};
 }
 
 juce::String openInputData (const juce::File& namedAs, const juce::MemoryBlock& content,
-                            std::unique_ptr<juce::AudioFormatReader>& reader)
+                            std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning)
 {
-    const auto error = readerByExtension (namedAs, [&content] { return std::make_unique<juce::MemoryInputStream> (content, false); }, reader);
-    return error.isEmpty() ? checkRenderable (*reader) : error;
+    return openContent (namedAs, [&content] { return std::make_unique<juce::MemoryInputStream> (content, false); }, reader, warning);
 }
 } // namespace farsound::render

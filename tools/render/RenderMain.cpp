@@ -7,6 +7,8 @@
 #include "PartialFiles.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
+#include "InputReader.h"
+#include "JobDescription.h"
 #include "StandardStreams.h"
 #include "dsp/ParameterScales.h"
 
@@ -28,14 +30,15 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
 {
     const double done = (double) progress.outputMicroseconds.load() / 1.0e6;
     const double fraction = totalSeconds > 0.0 ? juce::jlimit (0.0, 1.0, done / totalSeconds) : 0.0;
-    const auto figures = juce::String (progress.filesDone.load()) + "/" + juce::String (files) + " files, "
-                         + juce::String (done, 1) + " of " + juce::String (totalSeconds, 1) + " s, "
+    // A stream's length is known only at its end.
+    const auto figures = juce::String (progress.filesDone.load()) + "/" + juce::String (files) + " files, " + juce::String (done, 1)
+                         + (totalSeconds > 0.0 ? " of " + juce::String (totalSeconds, 1) : juce::String()) + " s, "
                          + juce::String (juce::roundToInt (elapsed > 0.0 ? done / elapsed : 0.0)) + "x real time";
     // The bar takes what the terminal's width leaves; the line never wraps.
     const int columns = messagesColumns();
     const int width = juce::jlimit (0, 30, columns - 1 - 4 - figures.length());
     const int filled = juce::roundToInt (fraction * width);
-    juce::String line = width >= 5 ? "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled) + "] " + figures
+    juce::String line = width >= 5 && totalSeconds > 0.0 ? "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled) + "] " + figures
                                    : figures;
     line = line.substring (0, columns - 1);
     messagesOut() << "\r" << line << juce::String::repeatedString (" ", juce::jmax (0, columns - 1 - line.length())) << std::flush;
@@ -54,6 +57,36 @@ bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const Re
     processor.leftPeak = summary.lastLeftPeak;
     processor.rightPeak = summary.channels > 1 ? summary.lastRightPeak : 0.0f;
     return farsound::writeEditorPng (processor, options.snapshot);
+}
+
+// --dry-run: what each job would render, read from its input; nothing is written. Returns the
+// exit status: 1 when an input cannot be read or its output cannot be written.
+int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& options, std::ostream& out)
+{
+    int failed = 0;
+    for (const auto& job : jobs)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::String warning;
+        auto error = checkJob (job);
+        if (error.isEmpty() && job.input != juce::File())
+            error = openInput (job.input, nullptr, false, reader, &warning);
+        if (error.isEmpty() && reader != nullptr)
+            error = checkOutput (job, options, reader->sampleRate);
+        if (error.isNotEmpty())
+        {
+            messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String()) << error << "\n";
+            ++failed;
+            continue;
+        }
+        const auto facts = reader != nullptr ? std::optional<InputFacts> (factsOf (*reader, true)) : std::nullopt;
+        out << describeJob (job, options, facts.has_value() ? &*facts : nullptr);
+        if (warning.isNotEmpty())
+            out << "  warning: " << warning << "\n";
+        if (options.outDir != juce::File() && job.output.exists() && ! options.overwrite)
+            out << "  (it exists: skipped unless --overwrite)\n";
+    }
+    return failed > 0 ? 1 : 0;
 }
 
 juce::String fileLine (const RenderJob& job, const RenderSummary& s)
@@ -85,11 +118,16 @@ int main (int argc, char** argv)
         std::cout << presetListText();
         return 0;
     }
+    if (options.version)
+    {
+        std::cout << "farsound-render " << FARSOUND_VERSION << "\n";
+        return 0;
+    }
 
     // With the audio going to standard output, everything else goes to standard error, and
     // the summary only when asked for.
     const bool toStandardOutput = options.output == "-";
-    if (toStandardOutput && isatty (STDOUT_FILENO) != 0)
+    if (toStandardOutput && ! options.dryRun && isatty (STDOUT_FILENO) != 0)
     {
         messagesOut() << "farsound-render: standard output is a terminal; send the WAV stream to a pipe or a file (see --help)\n";
         return 2;
@@ -115,12 +153,16 @@ int main (int argc, char** argv)
         messagesOut() << "farsound-render: " << collision << " (see --help)\n";
         return 2;
     }
+    if (options.dryRun)
+        return describeJobs (jobs, options, messages);
     if (options.outDir != juce::File() && ! options.outDir.createDirectory())
     {
         messagesOut() << "farsound-render: cannot create " << options.outDir.getFullPathName() << "\n";
         return 1;
     }
-    const auto standardInput = options.inputs.contains ("-") ? readStandardInput() : juce::MemoryBlock();
+    std::unique_ptr<juce::InputStream> standardInput;
+    if (options.inputs.contains ("-"))
+        standardInput = std::make_unique<StandardInputStream>();
 
     auto bundle = options.plugin;
     if (bundle == juce::File())
@@ -164,7 +206,7 @@ int main (int argc, char** argv)
     if (showProgress)
         messagesOut() << "\r" << std::string ((size_t) juce::jmax (0, messagesColumns() - 1), ' ') << "\r" << std::flush;
 
-    int rendered = 0, failed = 0, skipped = 0;
+    int rendered = 0, failed = 0, skipped = 0, warnings = 0;
     double audioSeconds = 0.0;
     for (size_t i = 0; i < jobs.size(); ++i)
     {
@@ -187,17 +229,30 @@ int main (int argc, char** argv)
         }
         ++rendered;
         audioSeconds += s.seconds;
+        for (const auto& warning : outcome.result.warnings)
+            messagesOut() << "farsound-render: warning: " << warning << "\n";
+        warnings += outcome.result.warnings.size();
         if (s.clipped)
             messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
                       << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
-        if (job.output == juce::File() && ! writeStandardOutput (outcome.result.standardOutput))
-        {
-            messagesOut() << "farsound-render: writing to standard output failed\n";
-            return 1;
-        }
+        if (summarise && options.verbose)
+            messages << describeJob (job, options, &s.input);
         if (summarise && (options.verbose || jobs.size() == 1))
             messages << fileLine (job, s) << "\n";
     }
+
+    // Said once: which outputs could not keep their inputs' production metadata.
+    std::vector<size_t> dropped;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (outcomes[i].state == JobOutcome::State::rendered && outcomes[i].result.droppedMetadata.isNotEmpty())
+            dropped.push_back (i);
+    if (dropped.size() == 1)
+        messagesOut() << "farsound-render: note: " << jobs[dropped[0]].outputName << " cannot hold "
+                      << outcomes[dropped[0]].result.droppedMetadata << " of " << jobs[dropped[0]].inputName
+                      << "; they were dropped (a WAV output keeps them)\n";
+    else if (dropped.size() > 1)
+        messagesOut() << "farsound-render: note: " << (int) dropped.size()
+                      << " AIFF or FLAC outputs cannot hold their inputs' bext chunks and cue markers; they were dropped (a WAV output keeps them)\n";
 
     if (options.snapshot != juce::File() && jobs.size() == 1 && rendered == 1
         && ! writeSnapshot (options, jobs.front(), outcomes.front().result.summary))
@@ -215,6 +270,8 @@ int main (int argc, char** argv)
             messages << ", " << failed << " failed";
         if (skipped > 0)
             messages << ", " << skipped << " skipped";
+        if (warnings > 0)
+            messages << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
         messages << "\n";
     }
     return failed > 0 ? 1 : 0;

@@ -62,9 +62,11 @@ juce::String usageText()
     return "usage: farsound-render INPUT OUTPUT [options]\n"
            "       farsound-render INPUT... --out-dir DIR [options]\n"
            "  Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through Farsound into OUTPUT\n"
-           "  (format by extension: .wav, .aif/.aiff, .flac). '-' reads a WAV stream from standard\n"
-           "  input, or writes one to standard output. Options take their value after a space or\n"
-           "  an '=' (--gain=-3).\n"
+           "  (format by extension: .wav, .aif/.aiff, .flac). '-' reads a WAV stream (8 to 32-bit\n"
+           "  PCM or 32-bit float) from standard input as it arrives, or writes one to standard\n"
+           "  output as it renders; a moving source or --travel-time stores standard input in a\n"
+           "  temporary file first. A WAV output keeps a WAV input's bext chunk and cue markers.\n"
+           "  Options take their value after a space or an '=' (--gain=-3).\n"
            "options:\n"
            + parameterOptionsText() +
            "  --distance-to D      move the source from --distance to D over the file\n"
@@ -74,6 +76,7 @@ juce::String usageText()
            "                       55mph), closest (D) at the middle of the file\n"
            "  --travel-time        the same as --travel doppler: the sound arrives d/c late and\n"
            "                       a moving source is Doppler-shifted\n"
+           "                       (cue markers stay where they are in the input's timeline)\n"
            "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
            "  --list-presets       print the presets and exit\n"
            "batch:\n"
@@ -82,7 +85,7 @@ juce::String usageText()
            "  --format F           wav, aiff or flac (default: the input's)\n"
            "  --jobs N             files rendered at once (default: one per core)\n"
            "  --overwrite          replace existing outputs (otherwise they are skipped)\n"
-           "  --verbose            one summary line per file\n"
+           "  --verbose            for each file what --dry-run prints, then its peaks and speed\n"
            "output:\n"
            "  --bits 16|24|32      output sample format (default: WAV 32-bit float, AIFF and FLAC 24)\n"
            "  --block N            block size in samples (default 512)\n"
@@ -90,6 +93,10 @@ juce::String usageText()
            "                       Farsound.vst3 of the places below)\n"
            "  --snapshot FILE.png  also write a picture of the plug-in window with these settings\n"
            "  --quiet              no progress and no summary\n"
+           "  --dry-run            print what each file would be rendered with (settings in both\n"
+           "                       unit systems, travel time figures, the air's attenuation at 1,\n"
+           "                       4 and 10 kHz) and render nothing\n"
+           "  --version            print the version and exit\n"
            "  --diagnostics FILE   write the diagnostic tables of the designs near 2 km to FILE,\n"
            "                       every one (files then render one at a time); without it they\n"
            "                       are discarded\n";
@@ -210,7 +217,8 @@ bool* flagOption (RenderOptions& o, const juce::String& arg)
     const std::pair<const char*, bool RenderOptions::*> flags[] = {
         { "--quiet", &RenderOptions::quiet },       { "--list-presets", &RenderOptions::listPresets },
         { "--overwrite", &RenderOptions::overwrite }, { "--travel-time", &RenderOptions::travelTime },
-        { "--verbose", &RenderOptions::verbose },
+        { "--verbose", &RenderOptions::verbose },   { "--dry-run", &RenderOptions::dryRun },
+        { "--version", &RenderOptions::version },
     };
     for (const auto& [name, member] : flags)
         if (arg == name)
@@ -290,7 +298,7 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
         o.parameters[Parameter::travel] = doppler;
     }
 
-    if (o.help || o.listPresets)
+    if (o.help || o.listPresets || o.version)
         return { o, {} };
 
     const bool moving = o.parameters.distanceTo.has_value();

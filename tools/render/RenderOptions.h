@@ -45,6 +45,8 @@ struct RenderOptions
     bool quiet = false;
     bool listPresets = false;
     bool help = false;
+    bool version = false;
+    bool dryRun = false; // describe every job, render none
     juce::File workingDirectory;
 };
 

@@ -30,6 +30,12 @@ juce::String distanceName (float value)
     return tenths < 1000.0 ? trimmed (tenths, 1, "m") : trimmed (std::round (metres) / 1000.0, 3, "km");
 }
 
+int defaultBits (const juce::String& format)
+{
+    // Floating point where the format keeps it (JUCE writes AIFF and FLAC as integers).
+    return format == "wav" ? 32 : 24;
+}
+
 juce::String formatOfFile (const juce::String& fileName)
 {
     const auto ext = fileName.fromLastOccurrenceOf (".", false, false).toLowerCase();
@@ -42,6 +48,34 @@ juce::String formatOfFile (const juce::String& fileName)
     if (ext == "flac")
         return "flac";
     return {};
+}
+
+SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double sampleRate, juce::int64 length)
+{
+    if (job.passBy.has_value())
+        return { *job.passBy, sampleRate, length };
+    std::vector<double> metres;
+    for (float value : job.path)
+        metres.push_back (scales::metresForNormalisedDistance (value));
+    if (metres.empty())
+        metres.push_back (scales::metresForNormalisedDistance (job.parameters[Parameter::distance].value_or (pluginDistance)));
+    if (job.pathSeconds.empty())
+        return { metres, length };
+    std::vector<double> samples;
+    for (double seconds : job.pathSeconds)
+        samples.push_back (seconds * sampleRate);
+    return { metres, samples };
+}
+
+Travel travelOf (const RenderJob& job)
+{
+    // The stored value a host hands over: the choice's index over the last index.
+    return travelForValue (job.parameters[Parameter::travel].value_or (0.0f) * (float) (travelChoices.size() - 1));
+}
+
+bool needsInputLength (const RenderJob& job)
+{
+    return job.passBy.has_value() || (job.path.size() > 1 && job.pathSeconds.empty()) || travelOf (job) != Travel::off;
 }
 
 std::vector<RenderJob> planJobs (const RenderOptions& options)

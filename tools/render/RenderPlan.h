@@ -1,6 +1,8 @@
 #pragma once
 
 #include "RenderOptions.h"
+#include "SourcePath.h"
+#include "dsp/Travel.h"
 
 #include <vector>
 
@@ -20,6 +22,17 @@ struct RenderJob
     std::optional<PassBy> passBy;
 };
 
+// Where the job's source is over the input's samples: a pass-by, points at their times or spread
+// over the input, or one distance (the job's, else the plug-in's, pluginDistance).
+SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double sampleRate, juce::int64 length);
+
+// The job's travel time (off unless asked for).
+Travel travelOf (const RenderJob& job);
+
+// Whether the job needs the input's length before its first sample: a source moving over the
+// whole input, a pass-by centred in it, or a travel time's tail.
+bool needsInputLength (const RenderJob& job);
+
 // The outputs the options ask for: one per input, or one per input and ladder distance in the
 // output folder, named <stem>.<ext> or <stem>@<distance>.<ext>.
 std::vector<RenderJob> planJobs (const RenderOptions& options);
@@ -31,6 +44,9 @@ juce::String findOutputCollision (const std::vector<RenderJob>& jobs);
 // A ladder rung's name for a normalised distance, one spelling per distance: "300m", "1km",
 // "1.5km", "299.9m" (984ft).
 juce::String distanceName (float value);
+
+// The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
+int defaultBits (const juce::String& format);
 
 // The format named by a file's extension (wav, aiff, flac), or empty.
 juce::String formatOfFile (const juce::String& fileName);

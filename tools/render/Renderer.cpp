@@ -3,9 +3,12 @@
 #include "AudioWriter.h"
 #include "HostedPlugin.h"
 #include "InputReader.h"
+#include "JobDescription.h"
+#include "OutputMetadata.h"
 #include "PartialFiles.h"
 #include "StandardStreams.h"
 #include "SourcePath.h"
+#include "WavWriter.h"
 #include "dsp/ParameterScales.h"
 #include "dsp/SpeedOfSound.h"
 
@@ -59,13 +62,19 @@ bool isFloatWav (const juce::AudioFormat& format, int bits)
     return bits == 32 && dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr;
 }
 
-} // namespace
-
-int defaultBits (const juce::String& format)
+// WAV in 32-bit float, every WAV stream and WAV with metadata by our own writer (see WavWriter.h;
+// JUCE's adds a sampler chunk to a file with metadata); the rest by JUCE's, as before. Only WAV
+// keeps a WAV input's metadata.
+std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::String& formatName, juce::AudioFormat& format,
+                                                       std::unique_ptr<juce::OutputStream> stream, double sampleRate,
+                                                       int channels, int bits, bool toStream, const juce::StringPairArray& metadata)
 {
-    // Floating point where the format keeps it (JUCE writes AIFF and FLAC as integers).
-    return format == "wav" ? 32 : 24;
+    auto chunks = formatName == "wav" ? wavMetadataChunks (metadata) : juce::MemoryBlock();
+    if (formatName == "wav" && (bits == 32 || toStream || ! chunks.isEmpty()))
+        return std::make_unique<WavWriter> (stream.release(), sampleRate, channels, bits, std::move (chunks), toStream);
+    return createAudioWriter (format, std::move (stream), sampleRate, channels, bits);
 }
+} // namespace
 
 namespace
 {
@@ -113,21 +122,31 @@ class Emission
 public:
     static constexpr int automationInterval = 64;
 
+    // withTail: silence goes on through the plug-in after the input, for the travel time.
     Emission (juce::AudioFormatReader& r, juce::AudioPluginInstance& p, juce::AudioProcessorParameter* d,
-              const SourcePath& s, RenderSummary& sum)
-        : reader (r), plugin (p), distance (d), path (s), summary (sum) {}
+              const SourcePath& s, bool tail, RenderSummary& sum)
+        : reader (r), plugin (p), distance (d), path (s), withTail (tail), summary (sum) {}
 
-    // Fills block with the next samples, silence once the input has ended (the travel time's
-    // tail); false when reading failed.
-    bool next (juce::AudioBuffer<float>& block)
+    // Fills block with the next samples: the input's, then silence for the travel time's tail
+    // when there is one. Returns how many (fewer when a stream ends within the block, 0 at the
+    // end), or -1 when reading failed.
+    int next (juce::AudioBuffer<float>& block)
     {
-        const int n = block.getNumSamples();
+        const int wanted = block.getNumSamples();
         const int channels = block.getNumChannels();
-        buffer.setSize (channels, n, false, false, true);
+        buffer.setSize (channels, wanted, false, false, true);
         buffer.clear();
-        const int fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, reader.lengthInSamples - position);
-        if (fromInput > 0 && ! reader.read (&buffer, 0, fromInput, position, true, true))
-            return false;
+        int fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) wanted, reader.lengthInSamples - position);
+        if (fromInput > 0)
+        {
+            if (! reader.read (&buffer, 0, fromInput, position, true, true))
+                return -1;
+            // A stream learns its length at its end.
+            fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) fromInput, reader.lengthInSamples - position);
+        }
+        const int n = withTail ? wanted : fromInput;
+        if (n == 0)
+            return 0;
         for (int c = 0; c < channels; ++c)
             summary.inputPeak = juce::jmax (summary.inputPeak, buffer.getMagnitude (c, 0, fromInput));
 
@@ -144,7 +163,7 @@ public:
         for (int c = 0; c < channels; ++c)
             block.copyFrom (c, 0, buffer, c, 0, n);
         position += n;
-        return true;
+        return n;
     }
 
 private:
@@ -152,44 +171,30 @@ private:
     juce::AudioPluginInstance& plugin;
     juce::AudioProcessorParameter* distance;
     const SourcePath& path;
+    bool withTail;
     RenderSummary& summary;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     juce::int64 position = 0;
 };
 
-// Where the job's source is: a pass-by, points at their times or spread over the file, or the
-// plug-in's distance.
-SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double sampleRate, juce::int64 length)
-{
-    if (job.passBy.has_value())
-        return { *job.passBy, sampleRate, length };
-    std::vector<double> metres;
-    for (float value : job.path)
-        metres.push_back (scales::metresForNormalisedDistance (value));
-    if (metres.empty())
-        metres.push_back (scales::metresForNormalisedDistance (pluginDistance));
-    if (job.pathSeconds.empty())
-        return { metres, length };
-    std::vector<double> samples;
-    for (double seconds : job.pathSeconds)
-        samples.push_back (seconds * sampleRate);
-    return { metres, samples };
-}
-
-// Writes the output: the input through the plug-in, and its tail.
+// Writes the output: the input through the plug-in, and its tail. A stream's length is not known
+// until it ends; written counts the samples.
 juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples,
                           int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
-                          const std::function<void (juce::int64)>& progress)
+                          const std::function<void (juce::int64)>& progress, juce::int64& written)
 {
     const int block = options.blockSize;
     juce::AudioBuffer<float> buffer (channels, block);
-    for (juce::int64 position = 0; position < totalSamples; position += block)
+    for (written = 0; written < totalSamples; written += buffer.getNumSamples())
     {
-        const int n = (int) juce::jmin ((juce::int64) block, totalSamples - position);
+        int n = (int) juce::jmin ((juce::int64) block, totalSamples - written);
         buffer.setSize (channels, n, false, false, true);
-        if (! emission.next (buffer))
+        if ((n = emission.next (buffer)) < 0)
             return "reading " + job.inputName + " failed";
+        else if (n == 0)
+            break;
+        buffer.setSize (channels, n, true, false, true);
 
         for (int c = 0; c < channels; ++c)
         {
@@ -206,8 +211,30 @@ juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Em
 }
 } // namespace
 
+juce::String checkJob (const RenderJob& job)
+{
+    const bool toFile = job.output != juce::File();
+    if (toFile && job.input != juce::File() && sameFile (job.input, job.output))
+        return "the output must not be the input file: " + job.output.getFullPathName();
+    if (job.input != juce::File() && job.input.isDirectory())
+        return "the input is a folder, not an audio file: " + job.input.getFullPathName();
+    if (job.input != juce::File() && ! job.input.existsAsFile())
+        return "input file not found: " + job.input.getFullPathName();
+    if (toFile && job.output.isDirectory())
+        return "the output is a folder: " + job.output.getFullPathName() + " (name a file, or use --out-dir)";
+    if (makeFormat (job.format) == nullptr)
+        return "unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac";
+    return {};
+}
+
+juce::String checkOutput (const RenderJob& job, const RenderOptions& options, double sampleRate)
+{
+    const auto format = makeFormat (job.format);
+    return checkOutputFormat (*format, options.bits != 0 ? options.bits : defaultBits (job.format), sampleRate);
+}
+
 RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
-                        const juce::MemoryBlock* standardInput, const std::function<void (juce::int64)>& progress)
+                        std::unique_ptr<juce::InputStream>* standardInput, const std::function<void (juce::int64)>& progress)
 {
     RenderResult result;
     auto failWith = [&] (const juce::String& message) {
@@ -216,21 +243,19 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     };
 
     const bool toFile = job.output != juce::File();
-    if (toFile && job.input != juce::File() && sameFile (job.input, job.output))
-        return failWith ("the output must not be the input file: " + job.output.getFullPathName());
-    if (job.input != juce::File() && job.input.isDirectory())
-        return failWith ("the input is a folder, not an audio file: " + job.input.getFullPathName());
-    if (job.input != juce::File() && ! job.input.existsAsFile())
-        return failWith ("input file not found: " + job.input.getFullPathName());
-    if (toFile && job.output.isDirectory())
-        return failWith ("the output is a folder: " + job.output.getFullPathName() + " (name a file, or use --out-dir)");
-    const auto outputFormat = makeFormat (job.format);
-    if (outputFormat == nullptr)
-        return failWith ("unsupported output format '" + job.output.getFileExtension() + "': use .wav, .aif, .aiff or .flac");
-
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (const auto error = openInput (job.input, standardInput, reader); error.isNotEmpty())
+    if (const auto error = checkJob (job); error.isNotEmpty())
         return failWith (error);
+    const auto outputFormat = makeFormat (job.format);
+
+    // A source moving over the whole input, and travel time, need its length before the first
+    // sample; a stream of unknown length is then stored first.
+    const bool lengthNeeded = needsInputLength (job);
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::String cutShort;
+    if (const auto error = openInput (job.input, standardInput, lengthNeeded, reader, &cutShort); error.isNotEmpty())
+        return failWith (error);
+    if (cutShort.isNotEmpty())
+        result.warnings.add (cutShort);
     const int channels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
 
@@ -272,10 +297,10 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     const auto totalSamples = reader->lengthInSamples + tail;
 
     RenderSummary& s = result.summary;
-    Emission emission (*reader, plugin, path.moves() ? distance : nullptr, path, s);
+    Emission emission (*reader, plugin, path.moves() ? distance : nullptr, path, tail > 0, s);
 
-    // The output: a temporary file beside the target, renamed when complete, or memory for
-    // standard output (a WAV header can only be finished once the length is known).
+    // The output: a temporary file beside the target, renamed when complete, or standard output,
+    // written as the render goes.
     TemporaryOutput temp;
     std::unique_ptr<juce::OutputStream> stream;
     if (toFile)
@@ -289,18 +314,25 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     }
     else
     {
-        stream = std::make_unique<juce::MemoryOutputStream> (result.standardOutput, false);
+        stream = std::make_unique<StandardOutputStream>();
     }
-    auto writer = createAudioWriter (*outputFormat, std::move (stream), sampleRate, channels, bits);
+    const auto metadata = wavMetadata (*reader);
+    auto writer = createWriter (job.format, *outputFormat, std::move (stream), sampleRate, channels, bits, ! toFile, metadata);
     if (writer == nullptr)
         return failWith ("cannot write " + juce::String (bits) + "-bit " + outputFormat->getFormatName() + " to " + job.outputName);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    if (const auto error = writeOutput (job, options, emission, totalSamples, channels, *writer, s, progress);
+    juce::int64 written = 0;
+    if (const auto error = writeOutput (job, options, emission, totalSamples, channels, *writer, s, progress, written);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();
     plugin.releaseResources();
+    if (! toFile && ! standardOutputWritten())
+        return failWith ("writing to standard output failed");
+    if (const auto shortfall = streamShortfall (*reader, "standard input"); shortfall.isNotEmpty())
+        result.warnings.add (shortfall);
+    s.input = factsOf (*reader, true); // a stream's length too, now that it has ended
 
     if (toFile)
     {
@@ -312,11 +344,13 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     }
 
     const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    s.seconds = (double) totalSamples / sampleRate;
+    s.seconds = (double) written / sampleRate;
     s.sampleRate = sampleRate;
     s.channels = channels;
     s.speed = elapsed > 0.0 ? s.seconds / elapsed : 0.0;
     s.clipped = ! isFloatWav (*outputFormat, bits) && s.outputPeak > 1.0f;
+    if (job.format != "wav")
+        result.droppedMetadata = productionMetadataText (metadata);
     result.ok = true;
     return result;
 }

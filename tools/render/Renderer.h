@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobDescription.h"
 #include "RenderOptions.h"
 #include "RenderPlan.h"
 
@@ -11,6 +12,7 @@ namespace farsound::render
 {
 struct RenderSummary
 {
+    InputFacts input;
     double seconds = 0.0, sampleRate = 0.0; // of the output
     int channels = 0;
     float inputPeak = 0.0f, outputPeak = 0.0f;
@@ -24,16 +26,20 @@ struct RenderResult
     bool ok = false;
     juce::String error;
     RenderSummary summary;
-    juce::MemoryBlock standardOutput; // the WAV stream, for an output of "-"
+    juce::StringArray warnings; // the input was cut short
+    juce::String droppedMetadata; // what the output's format cannot hold: "the bext chunk and 2 cue markers"
 };
 
-// The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
-int defaultBits (const juce::String& format);
+// Whether a job can be rendered as far as its paths and output format tell: an error, or empty.
+juce::String checkJob (const RenderJob& job);
+// Whether its output can be written with these options at this rate: an error, or empty.
+juce::String checkOutput (const RenderJob& job, const RenderOptions& options, double sampleRate);
 
 // Renders one job through a loaded plug-in instance, which is set up here for the input's
 // channels and rate. A file output is written to a temporary file beside it and renamed when
-// complete. standardInput holds the WAV stream read from "-". progress, when given, receives
-// the number of output samples written since its last call.
+// complete; standard output ("-") is written as the render goes. standardInput is the stream
+// "-" reads, taken by the job that reads it. progress, when given, receives the number of output
+// samples written since its last call.
 RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
-                        const juce::MemoryBlock* standardInput, const std::function<void (juce::int64)>& progress);
+                        std::unique_ptr<juce::InputStream>* standardInput, const std::function<void (juce::int64)>& progress);
 } // namespace farsound::render

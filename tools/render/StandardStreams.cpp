@@ -1,56 +1,52 @@
 #include "StandardStreams.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <unistd.h>
 
 namespace farsound::render
 {
-juce::MemoryBlock readStandardInput()
+int StandardInputStream::read (void* destination, int bytes)
 {
-    juce::MemoryBlock data;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread (chunk, 1, sizeof chunk, stdin)) > 0)
-        data.append (chunk, n);
-    fitWavLengthsToData (data);
-    return data;
-}
-
-namespace
-{
-void putLittleEndian (char* at, juce::uint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = (char) ((value >> (8 * i)) & 0xff);
-}
-} // namespace
-
-void fitWavLengthsToData (juce::MemoryBlock& wav)
-{
-    auto* bytes = static_cast<char*> (wav.getData());
-    const size_t size = wav.getSize();
-    if (size < 12 || std::memcmp (bytes, "RIFF", 4) != 0 || std::memcmp (bytes + 8, "WAVE", 4) != 0)
-        return;
-    for (size_t at = 12; at + 8 <= size;)
+    int done = 0;
+    while (done < bytes && ! ended)
     {
-        const auto declared = (size_t) juce::ByteOrder::littleEndianInt (bytes + at + 4);
-        const size_t available = size - at - 8;
-        if (std::memcmp (bytes + at, "data", 4) == 0)
-        {
-            if (declared == 0 || declared > available)
-            {
-                putLittleEndian (bytes + at + 4, (juce::uint32) available);
-                putLittleEndian (bytes + 4, (juce::uint32) (size - 8));
-            }
-            return;
-        }
-        at += 8 + declared + (declared & 1);
+        const auto n = ::read (fd, static_cast<char*> (destination) + done, (size_t) (bytes - done));
+        if (n > 0)
+            done += (int) n;
+        else if (n == 0 || errno != EINTR)
+            ended = true; // the end of the stream, or a failure that ends it
     }
+    position += done;
+    return done;
 }
 
-bool writeStandardOutput (const juce::MemoryBlock& data)
+bool StandardInputStream::setPosition (juce::int64 newPosition)
 {
-    const bool written = std::fwrite (data.getData(), 1, data.getSize(), stdout) == data.getSize();
-    return std::fflush (stdout) == 0 && written;
+    if (newPosition < position)
+        return false;
+    char discarded[65536];
+    while (position < newPosition && ! ended)
+        read (discarded, (int) juce::jmin ((juce::int64) sizeof discarded, newPosition - position));
+    return position == newPosition;
 }
+
+StandardOutputStream::StandardOutputStream()
+{
+    // Written in blocks of a render; a larger buffer than the default saves system calls.
+    std::setvbuf (stdout, nullptr, _IOFBF, 1 << 16);
+}
+
+StandardOutputStream::~StandardOutputStream() { flush(); }
+
+void StandardOutputStream::flush() { std::fflush (stdout); }
+
+bool StandardOutputStream::write (const void* data, size_t bytes)
+{
+    const auto written = std::fwrite (data, 1, bytes, stdout);
+    position += (juce::int64) written;
+    return written == bytes;
+}
+
+bool standardOutputWritten() { return std::fflush (stdout) == 0 && std::ferror (stdout) == 0; }
 } // namespace farsound::render

@@ -2,17 +2,46 @@
 
 #include <juce_core/juce_core.h>
 
-// The renderer's ends of a pipe: a WAV stream read whole from standard input, and one written
-// to standard output.
+// The renderer's ends of a pipe as JUCE streams, read and written as the render goes: nothing
+// is held whole, so a pipe of any length runs in the same memory.
 namespace farsound::render
 {
-// Everything on standard input. A WAV stream written to a pipe cannot say how long it is:
-// its data chunk then declares a length it does not have (commonly 0 or 0xFFFFFFFF), which is
-// set to what arrived.
-juce::MemoryBlock readStandardInput();
+// Standard input, read in order as it arrives. A pipe cannot go back: setPosition only skips
+// forward, and the length is unknown (-1).
+class StandardInputStream : public juce::InputStream
+{
+public:
+    explicit StandardInputStream (int descriptor = 0) : fd (descriptor) {}
 
-// Corrects the RIFF and data chunk lengths of a WAV stream to what the block holds.
-void fitWavLengthsToData (juce::MemoryBlock& wav);
+    juce::int64 getTotalLength() override { return -1; }
+    bool isExhausted() override { return ended; }
+    // As many bytes as asked for, fewer only at the end of the stream.
+    int read (void* destination, int bytes) override;
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override;
 
-bool writeStandardOutput (const juce::MemoryBlock& data);
+private:
+    int fd;
+    juce::int64 position = 0;
+    bool ended = false;
+};
+
+// Standard output, written in order; it cannot go back to finish a header.
+class StandardOutputStream : public juce::OutputStream
+{
+public:
+    StandardOutputStream();
+    ~StandardOutputStream() override;
+
+    void flush() override;
+    bool setPosition (juce::int64 newPosition) override { return newPosition == position; }
+    juce::int64 getPosition() override { return position; }
+    bool write (const void* data, size_t bytes) override;
+
+private:
+    juce::int64 position = 0;
+};
+
+// Flushes standard output; false when anything written to it was lost.
+bool standardOutputWritten();
 } // namespace farsound::render
