@@ -13,6 +13,7 @@
 #include "dsp/ParameterScales.h"
 
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -95,6 +96,118 @@ juce::String fileLine (const RenderJob& job, const RenderSummary& s)
            + " Hz, " + (s.channels == 1 ? "mono" : "stereo") + ", peak in " + peakText (s.inputPeak) + ", out "
            + peakText (s.outputPeak) + ", " + juce::String (s.speed, 1) + "x real time";
 }
+
+// --help, --list-presets and --version: what they print, or nothing for a render.
+std::optional<juce::String> informationAskedFor (const RenderOptions& options)
+{
+    if (options.help)
+    {
+        juce::String text = usageText() + "plug-in search order (without --plugin):\n";
+        for (const auto& place : farsound::hosting::bundleSearchPlaces())
+            text << "  " << place.getFullPathName() << "\n";
+        return text;
+    }
+    if (options.listPresets)
+        return presetListText();
+    if (options.version)
+        return juce::String ("farsound-render ") + FARSOUND_VERSION + "\n";
+    return std::nullopt;
+}
+
+// One instance of the bundle per thread, loaded on the main thread; an error, or nothing.
+juce::String loadInstances (const juce::File& bundle, int threads, const RenderOptions& options, bool collectDiagnostics,
+                            std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances)
+{
+    for (int i = 0; i < threads; ++i)
+    {
+        auto loaded = farsound::hosting::loadPlugin (bundle, 48000.0, options.blockSize, 2);
+        if (loaded.instance == nullptr)
+            return loaded.error;
+        // Offline, the plug-in waits for its table writer instead of dropping tables.
+        loaded.instance->setNonRealtime (collectDiagnostics);
+        instances.push_back (std::move (loaded.instance));
+    }
+    return {};
+}
+
+struct Tally
+{
+    int rendered = 0, failed = 0, skipped = 0, warnings = 0;
+    double audioSeconds = 0.0;
+};
+
+// Each job's outcome: skipped, failed with its reason, or rendered with its warnings and, as
+// asked, its description and summary line.
+Tally reportOutcomes (const std::vector<RenderJob>& jobs, const std::vector<JobOutcome>& outcomes, const RenderOptions& options,
+                      bool summarise, std::ostream& messages)
+{
+    Tally t;
+    for (size_t i = 0; i < jobs.size(); ++i)
+    {
+        const auto& job = jobs[i];
+        const auto& outcome = outcomes[i];
+        const auto& s = outcome.result.summary;
+        switch (outcome.state)
+        {
+            case JobOutcome::State::skipped:
+                ++t.skipped;
+                messagesOut() << "farsound-render: skipped " << job.outputName << ": it exists (--overwrite replaces it)\n";
+                continue;
+            case JobOutcome::State::failed:
+                ++t.failed;
+                messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String())
+                              << outcome.result.error << "\n";
+                continue;
+            case JobOutcome::State::rendered:
+                break;
+        }
+        ++t.rendered;
+        t.audioSeconds += s.seconds;
+        for (const auto& warning : outcome.result.warnings)
+            messagesOut() << "farsound-render: warning: " << warning << "\n";
+        t.warnings += outcome.result.warnings.size();
+        if (s.clipped)
+            messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
+                          << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
+        if (summarise && options.verbose)
+            messages << describeJob (job, options, &s.input);
+        if (summarise && (options.verbose || jobs.size() == 1))
+            messages << fileLine (job, s) << "\n";
+    }
+    return t;
+}
+
+// Said once: which outputs could not keep their inputs' production metadata.
+void reportDroppedMetadata (const std::vector<RenderJob>& jobs, const std::vector<JobOutcome>& outcomes)
+{
+    std::vector<size_t> dropped;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (outcomes[i].state == JobOutcome::State::rendered && outcomes[i].result.droppedMetadata.isNotEmpty())
+            dropped.push_back (i);
+    if (dropped.size() == 1)
+        messagesOut() << "farsound-render: note: " << jobs[dropped[0]].outputName << " cannot hold "
+                      << outcomes[dropped[0]].result.droppedMetadata << " of " << jobs[dropped[0]].inputName
+                      << "; they were dropped (a WAV output keeps them)\n";
+    else if (dropped.size() > 1)
+        messagesOut() << "farsound-render: note: " << (int) dropped.size()
+                      << " AIFF or FLAC outputs cannot hold their inputs' bext chunks and cue markers; they were dropped (a WAV output keeps them)\n";
+}
+
+// The batch's one line: files rendered, audio, time, speed and what did not go well.
+juce::String batchLine (const Tally& t, int files, double elapsed, int threads)
+{
+    juce::String line;
+    line << "rendered " << t.rendered << " of " << files << " files, " << juce::String (t.audioSeconds, 1) << " s of audio in "
+         << juce::String (elapsed, 1) << " s (" << juce::String (juce::roundToInt (elapsed > 0.0 ? t.audioSeconds / elapsed : 0.0))
+         << "x real time, " << threads << (threads == 1 ? " job" : " jobs") << ")";
+    if (t.failed > 0)
+        line << ", " << t.failed << " failed";
+    if (t.skipped > 0)
+        line << ", " << t.skipped << " skipped";
+    if (t.warnings > 0)
+        line << ", " << t.warnings << (t.warnings == 1 ? " warning" : " warnings");
+    return line;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -106,21 +219,9 @@ int main (int argc, char** argv)
         return 2;
     }
     const auto& options = *parsed.options;
-    if (options.help)
+    if (const auto information = informationAskedFor (options))
     {
-        std::cout << usageText() << "plug-in search order (without --plugin):\n";
-        for (const auto& place : farsound::hosting::bundleSearchPlaces())
-            std::cout << "  " << place.getFullPathName() << "\n";
-        return 0;
-    }
-    if (options.listPresets)
-    {
-        std::cout << presetListText();
-        return 0;
-    }
-    if (options.version)
-    {
-        std::cout << "farsound-render " << FARSOUND_VERSION << "\n";
+        std::cout << *information;
         return 0;
     }
 
@@ -164,34 +265,18 @@ int main (int argc, char** argv)
     if (options.inputs.contains ("-"))
         standardInput = std::make_unique<StandardInputStream>();
 
-    auto bundle = options.plugin;
-    if (bundle == juce::File())
-    {
-        const auto found = farsound::hosting::findBundle (farsound::hosting::bundleSearchPlaces());
-        if (found.bundle == juce::File())
-        {
-            messagesOut() << "farsound-render: " << found.error << "\n";
-            return 1;
-        }
-        bundle = found.bundle;
-    }
-
     // One instance per thread, loaded here on the main thread. Collected tables come in the
     // order of the jobs, so those render one at a time.
+    const auto found = options.plugin != juce::File() ? farsound::hosting::FoundBundle { options.plugin, {} }
+                                                      : farsound::hosting::findBundle (farsound::hosting::bundleSearchPlaces());
     const int threads = collectDiagnostics ? 1 : juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
                                       options.jobs > 0 ? options.jobs : (int) std::max (1u, std::thread::hardware_concurrency()));
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    for (int i = 0; i < threads; ++i)
+    const auto error = found.bundle == juce::File() ? found.error : loadInstances (found.bundle, threads, options, collectDiagnostics, instances);
+    if (error.isNotEmpty())
     {
-        auto loaded = farsound::hosting::loadPlugin (bundle, 48000.0, options.blockSize, 2);
-        if (loaded.instance == nullptr)
-        {
-            messagesOut() << "farsound-render: " << loaded.error << "\n";
-            return 1;
-        }
-        // Offline, the plug-in waits for its table writer instead of dropping tables.
-        loaded.instance->setNonRealtime (collectDiagnostics);
-        instances.push_back (std::move (loaded.instance));
+        messagesOut() << "farsound-render: " << error << "\n";
+        return 1;
     }
 
     BatchProgress progress;
@@ -206,55 +291,10 @@ int main (int argc, char** argv)
     if (showProgress)
         messagesOut() << "\r" << std::string ((size_t) juce::jmax (0, messagesColumns() - 1), ' ') << "\r" << std::flush;
 
-    int rendered = 0, failed = 0, skipped = 0, warnings = 0;
-    double audioSeconds = 0.0;
-    for (size_t i = 0; i < jobs.size(); ++i)
-    {
-        const auto& job = jobs[i];
-        const auto& outcome = outcomes[i];
-        const auto& s = outcome.result.summary;
-        switch (outcome.state)
-        {
-            case JobOutcome::State::skipped:
-                ++skipped;
-                messagesOut() << "farsound-render: skipped " << job.outputName << ": it exists (--overwrite replaces it)\n";
-                continue;
-            case JobOutcome::State::failed:
-                ++failed;
-                messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String())
-                          << outcome.result.error << "\n";
-                continue;
-            case JobOutcome::State::rendered:
-                break;
-        }
-        ++rendered;
-        audioSeconds += s.seconds;
-        for (const auto& warning : outcome.result.warnings)
-            messagesOut() << "farsound-render: warning: " << warning << "\n";
-        warnings += outcome.result.warnings.size();
-        if (s.clipped)
-            messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
-                      << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
-        if (summarise && options.verbose)
-            messages << describeJob (job, options, &s.input);
-        if (summarise && (options.verbose || jobs.size() == 1))
-            messages << fileLine (job, s) << "\n";
-    }
+    const auto tally = reportOutcomes (jobs, outcomes, options, summarise, messages);
+    reportDroppedMetadata (jobs, outcomes);
 
-    // Said once: which outputs could not keep their inputs' production metadata.
-    std::vector<size_t> dropped;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        if (outcomes[i].state == JobOutcome::State::rendered && outcomes[i].result.droppedMetadata.isNotEmpty())
-            dropped.push_back (i);
-    if (dropped.size() == 1)
-        messagesOut() << "farsound-render: note: " << jobs[dropped[0]].outputName << " cannot hold "
-                      << outcomes[dropped[0]].result.droppedMetadata << " of " << jobs[dropped[0]].inputName
-                      << "; they were dropped (a WAV output keeps them)\n";
-    else if (dropped.size() > 1)
-        messagesOut() << "farsound-render: note: " << (int) dropped.size()
-                      << " AIFF or FLAC outputs cannot hold their inputs' bext chunks and cue markers; they were dropped (a WAV output keeps them)\n";
-
-    if (options.snapshot != juce::File() && jobs.size() == 1 && rendered == 1
+    if (options.snapshot != juce::File() && jobs.size() == 1 && tally.rendered == 1
         && ! writeSnapshot (options, jobs.front(), outcomes.front().result.summary))
     {
         messagesOut() << "farsound-render: cannot write " << options.snapshot.getFullPathName() << "\n";
@@ -262,17 +302,6 @@ int main (int argc, char** argv)
     }
 
     if (summarise && jobs.size() > 1)
-    {
-        messages << "rendered " << rendered << " of " << (int) jobs.size() << " files, " << juce::String (audioSeconds, 1)
-                 << " s of audio in " << juce::String (elapsed(), 1) << " s (" << juce::String (juce::roundToInt (elapsed() > 0.0 ? audioSeconds / elapsed() : 0.0))
-                 << "x real time, " << threads << (threads == 1 ? " job" : " jobs") << ")";
-        if (failed > 0)
-            messages << ", " << failed << " failed";
-        if (skipped > 0)
-            messages << ", " << skipped << " skipped";
-        if (warnings > 0)
-            messages << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
-        messages << "\n";
-    }
-    return failed > 0 ? 1 : 0;
+        messages << batchLine (tally, (int) jobs.size(), elapsed(), threads) << "\n";
+    return tally.failed > 0 ? 1 : 0;
 }
