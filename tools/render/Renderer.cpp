@@ -12,6 +12,8 @@
 #include "dsp/ParameterScales.h"
 #include "dsp/SpeedOfSound.h"
 
+#include <optional>
+
 #include <filesystem>
 
 namespace farsound::render
@@ -233,6 +235,88 @@ juce::String checkOutput (const RenderJob& job, const RenderOptions& options, do
     return checkOutputFormat (*format, options.bits != 0 ? options.bits : defaultBits (job.format), sampleRate);
 }
 
+namespace
+{
+// The plug-in set up for a job: its settings delivered before the first sample, where the
+// source is, and how long the travel time makes the output beyond the input; or an error.
+struct PreparedPlugin
+{
+    std::optional<SourcePath> path;
+    juce::AudioProcessorParameter* distance = nullptr;
+    juce::int64 tail = 0;
+    juce::String error;
+};
+
+PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob& job, const RenderOptions& options,
+                              const juce::AudioFormatReader& reader)
+{
+    PreparedPlugin prepared;
+    const int channels = (int) reader.numChannels;
+    const double sampleRate = reader.sampleRate;
+    if (const auto error = hosting::prepareForChannels (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
+        return { {}, nullptr, 0, error };
+    if (const auto error = applyParameters (plugin, job.parameters); error.isNotEmpty())
+        return { {}, nullptr, 0, error };
+    prepared.distance = hosting::findParameter (plugin, ids::distance);
+    auto* temperature = hosting::findParameter (plugin, ids::temperature);
+    if (prepared.distance == nullptr || temperature == nullptr)
+        return { {}, nullptr, 0, "the plug-in has no parameter 'distance' or 'temperature'" };
+
+    const auto& path = prepared.path.emplace (sourcePathOf (job, prepared.distance->getValue(), sampleRate, reader.lengthInSamples));
+    if (path.moves())
+        prepared.distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt (0.0)));
+    hosting::settle (plugin, sampleRate, options.blockSize, channels);
+
+    // Travel time, in the plug-in: the output is longer by the longest travel time on the path,
+    // in the render's air (temperature, humidity, altitude).
+    auto valueOf = [&plugin] (const char* id, float otherwise) {
+        auto* p = hosting::findParameter (plugin, id);
+        return p != nullptr ? p->getValue() : otherwise;
+    };
+    if (valueOf (ids::travel, 0.0f) <= 0.25f)
+        return prepared;
+    const double speed = speedOfSoundFromNormalised (temperature->getValue(), valueOf (ids::humidity, defaults::humidity),
+                                                     valueOf (ids::altitude, defaults::altitude));
+    if (path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
+        return { {}, nullptr, 0, "the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
+                                     + " m/s; travel time follows sources up to half the speed of sound ("
+                                     + juce::String (0.5 * speed, 1) + " m/s)" };
+    // The plug-in holds a distance beyond its range at the range's end.
+    const double farthest = std::min (path.largestMetres(), scales::metresForNormalisedDistance (1.0));
+    prepared.tail = (juce::int64) std::ceil (farthest / speed * sampleRate);
+    return prepared;
+}
+
+// Where the output goes: a temporary file beside the target, renamed when complete, or standard
+// output, written as the render goes. An error, or nothing.
+juce::String openOutput (const RenderJob& job, TemporaryOutput& temp, std::unique_ptr<juce::OutputStream>& stream)
+{
+    if (job.output == juce::File())
+    {
+        stream = std::make_unique<StandardOutputStream>();
+        return {};
+    }
+    temp.start (job.output.getSiblingFile ("." + job.output.getFileName() + ".part"));
+    temp.file.deleteFile();
+    auto file = std::make_unique<juce::FileOutputStream> (temp.file);
+    if (file->failedToOpen())
+        return "cannot write " + job.output.getFullPathName() + ": " + file->getStatus().getErrorMessage();
+    stream = std::move (file);
+    return {};
+}
+
+// The finished temporary file renamed to the output. An error, or nothing.
+juce::String moveIntoPlace (TemporaryOutput& temp, const juce::File& output)
+{
+    std::error_code moved;
+    std::filesystem::rename (temp.file.getFullPathName().toStdString(), output.getFullPathName().toStdString(), moved);
+    if (moved)
+        return "cannot move the finished file to " + output.getFullPathName() + ": " + moved.message();
+    temp.keep = true;
+    return {};
+}
+} // namespace
+
 RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce::AudioPluginInstance& plugin,
                         std::unique_ptr<juce::InputStream>* standardInput, const std::function<void (juce::int64)>& progress)
 {
@@ -249,10 +333,9 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
 
     // A source moving over the whole input, and travel time, need its length before the first
     // sample; a stream of unknown length is then stored first.
-    const bool lengthNeeded = needsInputLength (job);
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::String cutShort;
-    if (const auto error = openInput (job.input, standardInput, lengthNeeded, reader, &cutShort); error.isNotEmpty())
+    if (const auto error = openInput (job.input, standardInput, needsInputLength (job), reader, &cutShort); error.isNotEmpty())
         return failWith (error);
     if (cutShort.isNotEmpty())
         result.warnings.add (cutShort);
@@ -263,59 +346,17 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     if (const auto error = checkOutputFormat (*outputFormat, bits, sampleRate); error.isNotEmpty())
         return failWith (error);
 
-    // The plug-in, with the command line's settings delivered before the first sample.
-    if (const auto error = hosting::prepareForChannels (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
-        return failWith (error);
-    if (const auto error = applyParameters (plugin, job.parameters); error.isNotEmpty())
-        return failWith (error);
-    auto* distance = hosting::findParameter (plugin, ids::distance);
-    auto* temperature = hosting::findParameter (plugin, ids::temperature);
-    if (distance == nullptr || temperature == nullptr)
-        return failWith ("the plug-in has no parameter 'distance' or 'temperature'");
-
-    const auto path = sourcePathOf (job, distance->getValue(), sampleRate, reader->lengthInSamples);
-    if (path.moves())
-        distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt (0.0)));
-    hosting::settle (plugin, sampleRate, options.blockSize, channels);
-
-    // Travel time, in the plug-in: the output is longer by the longest travel time on the path,
-    // in the render's air (temperature, humidity, altitude).
-    auto valueOf = [&plugin] (const char* id, float otherwise) {
-        auto* p = hosting::findParameter (plugin, id);
-        return p != nullptr ? p->getValue() : otherwise;
-    };
-    const bool travel = valueOf (ids::travel, 0.0f) > 0.25f;
-    const double speed = speedOfSoundFromNormalised (temperature->getValue(), valueOf (ids::humidity, defaults::humidity),
-                                                     valueOf (ids::altitude, defaults::altitude));
-    if (travel && path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
-        return failWith ("the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
-                         + " m/s; travel time follows sources up to half the speed of sound ("
-                         + juce::String (0.5 * speed, 1) + " m/s)");
-    // The plug-in holds a distance beyond its range at the range's end.
-    const double farthest = std::min (path.largestMetres(), scales::metresForNormalisedDistance (1.0));
-    const auto tail = travel ? (juce::int64) std::ceil (farthest / speed * sampleRate) : 0;
-    const auto totalSamples = reader->lengthInSamples + tail;
-
+    const auto prepared = preparePlugin (plugin, job, options, *reader);
+    if (prepared.error.isNotEmpty())
+        return failWith (prepared.error);
     RenderSummary& s = result.summary;
-    Emission emission (*reader, plugin, path.moves() ? distance : nullptr, path, tail > 0, s);
+    const auto& path = *prepared.path;
+    Emission emission (*reader, plugin, path.moves() ? prepared.distance : nullptr, path, prepared.tail > 0, s);
 
-    // The output: a temporary file beside the target, renamed when complete, or standard output,
-    // written as the render goes.
     TemporaryOutput temp;
     std::unique_ptr<juce::OutputStream> stream;
-    if (toFile)
-    {
-        temp.start (job.output.getSiblingFile ("." + job.output.getFileName() + ".part"));
-        temp.file.deleteFile();
-        auto file = std::make_unique<juce::FileOutputStream> (temp.file);
-        if (file->failedToOpen())
-            return failWith ("cannot write " + job.output.getFullPathName() + ": " + file->getStatus().getErrorMessage());
-        stream = std::move (file);
-    }
-    else
-    {
-        stream = std::make_unique<StandardOutputStream>();
-    }
+    if (const auto error = openOutput (job, temp, stream); error.isNotEmpty())
+        return failWith (error);
     const auto metadata = wavMetadata (*reader);
     auto writer = createWriter (job.format, *outputFormat, std::move (stream), sampleRate, channels, bits, ! toFile, metadata);
     if (writer == nullptr)
@@ -323,7 +364,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::int64 written = 0;
-    if (const auto error = writeOutput (job, options, emission, totalSamples, channels, *writer, s, progress, written);
+    if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, channels, *writer, s, progress, written);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();
@@ -333,15 +374,9 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     if (const auto shortfall = streamShortfall (*reader, "standard input"); shortfall.isNotEmpty())
         result.warnings.add (shortfall);
     s.input = factsOf (*reader, true); // a stream's length too, now that it has ended
-
     if (toFile)
-    {
-        std::error_code moved;
-        std::filesystem::rename (temp.file.getFullPathName().toStdString(), job.output.getFullPathName().toStdString(), moved);
-        if (moved)
-            return failWith ("cannot move the finished file to " + job.output.getFullPathName() + ": " + moved.message());
-        temp.keep = true;
-    }
+        if (const auto error = moveIntoPlace (temp, job.output); error.isNotEmpty())
+            return failWith (error);
 
     const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     s.seconds = (double) written / sampleRate;
