@@ -117,6 +117,38 @@ juce::String presetListText()
 namespace
 {
 // Applies one option that takes a value; returns a usage error, or nothing.
+// A list of distances separated by commas into distances; with times (a path's "4s:20m"), each
+// point's time into times (every point timed, or none). An error, or nothing.
+juce::String applyDistances (std::vector<float>& distances, std::vector<double>* times, const juce::String& arg, const juce::String& value)
+{
+    juce::StringArray items;
+    items.addTokens (value, ",", "");
+    items.trim();
+    items.removeEmptyStrings();
+    if (items.isEmpty())
+        return arg + " needs distances separated by commas";
+    for (const auto& item : items)
+    {
+        if (times != nullptr && item.containsChar (':'))
+        {
+            const auto seconds = parseSeconds (item.upToFirstOccurrenceOf (":", false, false).trim());
+            if (! seconds.has_value())
+                return "a time on " + arg + " must be a number of s or ms, e.g. 4s:20m";
+            if (! times->empty() && *seconds <= times->back())
+                return "the times on " + arg + " must rise from point to point";
+            times->push_back (*seconds);
+        }
+        const auto distance = times != nullptr ? item.fromLastOccurrenceOf (":", false, false).trim() : item;
+        const auto parsed = parameterRow (Parameter::distance).parse (distance.toStdString());
+        if (! parsed.value.has_value())
+            return parsed.error;
+        distances.push_back (*parsed.value);
+    }
+    if (times != nullptr && ! times->empty() && times->size() != distances.size())
+        return "give every point on " + arg + " a time, or none";
+    return {};
+}
+
 juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset, const juce::String& arg,
                           const juce::String& value, const juce::File& cwd)
 {
@@ -149,35 +181,10 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
         o.plugin = cwd.getChildFile (value);
     else if (arg == "--out-dir")
         o.outDir = cwd.getChildFile (value);
-    else if (arg == "--distances" || arg == "--path")
-    {
-        const bool ladder = arg == "--distances";
-        juce::StringArray items;
-        items.addTokens (value, ",", "");
-        items.trim();
-        items.removeEmptyStrings();
-        if (items.isEmpty())
-            return arg + " needs distances separated by commas";
-        for (const auto& item : items)
-        {
-            // A path's point may have a time: "4s:20m".
-            if (! ladder && item.containsChar (':'))
-            {
-                const auto seconds = parseSeconds (item.upToFirstOccurrenceOf (":", false, false).trim());
-                if (! seconds.has_value())
-                    return "a time on --path must be a number of s or ms, e.g. 4s:20m";
-                if (! o.pathSeconds.empty() && *seconds <= o.pathSeconds.back())
-                    return "the times on --path must rise from point to point";
-                o.pathSeconds.push_back (*seconds);
-            }
-            const auto parsed = parameterRow (Parameter::distance).parse (item.fromLastOccurrenceOf (":", false, false).trim().toStdString());
-            if (! parsed.value.has_value())
-                return parsed.error;
-            (ladder ? o.distances : o.path).push_back (*parsed.value);
-        }
-        if (! o.pathSeconds.empty() && o.pathSeconds.size() != o.path.size())
-            return "give every point on --path a time, or none";
-    }
+    else if (arg == "--distances")
+        return applyDistances (o.distances, nullptr, arg, value);
+    else if (arg == "--path")
+        return applyDistances (o.path, &o.pathSeconds, arg, value);
     else if (arg == "--pass-by")
     {
         const auto speed = parseSpeed (value.upToFirstOccurrenceOf (",", false, false).trim());
