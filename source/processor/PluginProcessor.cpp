@@ -145,11 +145,24 @@ void FarsoundAudioProcessor::switchCascade (const farsound::SectionList& section
 
 void FarsoundAudioProcessor::runOverHistory (int samples) noexcept
 {
-    for (int n = switchHistoryLength - samples; n < switchHistoryLength; ++n)
+    constexpr int piece = 256;
+    double x[piece * numChannelsProcessed];
+    for (int n = switchHistoryLength - samples; n < switchHistoryLength; n += piece)
     {
-        const int slot = (historyPosition + n) % switchHistoryLength;
-        double x[numChannelsProcessed] { inputHistory[0][slot], inputHistory[1][slot] };
-        cascade.process (x, activeChannels);
+        const int count = juce::jmin (piece, switchHistoryLength - n);
+        for (int j = 0; j < count; ++j)
+        {
+            const int slot = (historyPosition + n + j) % switchHistoryLength;
+            for (int c = 0; c < activeChannels; ++c)
+            {
+                const float v = inputHistory[c][slot];
+                x[j * activeChannels + c] = v;
+                cascadeMayHoldNonFinite = cascadeMayHoldNonFinite || ! (std::abs (v) <= largestOrdinaryInput);
+            }
+        }
+        cascade.process (x, count, activeChannels);
+        for (int j = 0; j < count * activeChannels; ++j)
+            cascadeMayHoldNonFinite = cascadeMayHoldNonFinite || ! std::isfinite (x[j]);
     }
 }
 

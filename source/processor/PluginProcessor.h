@@ -83,6 +83,13 @@ private:
     // coefficients take over the cascade as it was at the previous redesign, run over the inputs
     // since, and fade in over the redesign interval; the next redesign finds them alone.
     static constexpr int switchHistoryLength = 4096;
+    // Inputs up to this size run through the cascade a run at a time: no section can overflow
+    // single precision from them, so nothing turns non-finite between two samples of a run.
+    static constexpr float largestOrdinaryInput = 1.0e30f;
+    // Set when the cascade ran over a history holding larger or non-finite inputs, or came out
+    // of it non-finite (it does so without recovering, maybe from a state taken before a
+    // recovery): the next run then goes sample by sample.
+    bool cascadeMayHoldNonFinite = false;
     static constexpr int switchFadeLength = 256;
     farsound::AbsorptionCascade outgoing;
     int fadeRemaining = 0;
