@@ -5,9 +5,9 @@
 #endif
 
 // One double, or two side by side (in one SSE2 register where the machine has SSE2, which every
-// x86-64 machine has): the running cascade keeps both channels of a stereo pair in one. Each
-// operation is the same IEEE double operation on every lane, so all forms give the same results
-// bit for bit.
+// x86-64 machine has): the running cascade keeps both channels of a stereo pair in one, the
+// Precise design two columns of its normal equations. Each operation is the same IEEE double
+// operation on every lane, so all forms give the same results bit for bit.
 namespace farsound::lanes
 {
 struct One

@@ -45,13 +45,18 @@ private:
         Matrix matrix {}; // lower triangle
         std::array<double, maxSections> gradient {};
     };
-    double weightedError (const std::array<double, maxSections>& cuts, NormalEquations* normal) const noexcept;
+    double weightedError (const std::array<double, maxSections>& cuts, NormalEquations* normal) noexcept;
+    void accumulateNormalEquations (int rows, NormalEquations& normal) const noexcept;
     bool levenbergMarquardtStep() noexcept;
     SectionList sections() const noexcept;
 
     double rate = 0.0;
     double highestCorner = 0.0;
     std::array<double, gridSize> warpedGrid {};
+    // log2 of the grid frequencies and of the highest corner; ln of each grid step's ratio.
+    std::array<double, gridSize> log2Grid {};
+    double log2HighestCorner = 0.0;
+    std::array<double, gridSize> lnGridStep {};
     bool hasPrevious = false;
     double damping = 1.0e-2;
     TargetSampler target;
@@ -60,9 +65,12 @@ private:
     std::array<double, sectionCount> cut {};
     std::array<double, sectionCount> estimate {};
     std::array<double, gridSize> targetDb {};
-    // Working memory of a step, here rather than on the (audio thread's) stack.
+    // Working memory of a step, here rather than on the (audio thread's) stack: the normal
+    // equations, and each grid row's slopes, weight and residual that they are summed from.
     NormalEquations normalScratch;
     Matrix matrixScratch {};
+    alignas (16) std::array<std::array<double, sectionCount>, gridSize> rowSlopes {};
+    std::array<double, gridSize> rowWeight {}, rowResidual {};
     // tan(pi * corner / rate): the prewarped corner of each shelf.
     std::array<double, sectionCount> warpedCorner {};
     std::array<double, sectionCount> inverseQSquared {};
