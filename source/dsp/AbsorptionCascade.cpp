@@ -1,6 +1,7 @@
 #include "AbsorptionCascade.h"
 
 #include "DoubleLanes.h"
+#include "StateVariableHandOver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,7 @@ void AbsorptionCascade::refreshSectionHistory() noexcept
         }
 }
 
-void AbsorptionCascade::install (const SectionList& list) noexcept
+void AbsorptionCascade::install (const SectionList& list, HandOver handOver) noexcept
 {
     refreshSectionHistory();
     const int last = historySlot ^ 1, beforeLast = historySlot;
@@ -101,12 +102,31 @@ void AbsorptionCascade::install (const SectionList& list) noexcept
         if (sameCoefficients (sections[0][k], n))
             continue;
 
+        StateVariableHandOver integrators;
+        using Way = StateVariableHandOver::Way;
+        const auto way = handOver == HandOver::integratorStates ? integrators.prepare (sections[0][k], n) : Way::signalHistory;
+
         for (int c = 0; c < maxChannels; ++c)
         {
-            // Transposed direct form II states equivalent to the direct form I history.
-            const double x1 = input (last, c, k), x2 = input (beforeLast, c, k);
-            const double y1 = output (last, c, k), y2 = output (beforeLast, c, k);
-            sections[c][k] = { n.b0, n.b1, n.b2, n.a1, n.a2, n.b1 * x1 - n.a1 * y1 + n.b2 * x2 - n.a2 * y2, n.b2 * x1 - n.a2 * y1 };
+            auto& s = sections[c][k];
+            double s1 = s.s1, s2 = s.s2;
+            if (way == Way::integrators)
+            {
+                integrators.continueStates (s1, s2);
+            }
+            else if (way == Way::empty)
+            {
+                s1 = s2 = 0.0;
+            }
+            else
+            {
+                // Transposed direct form II states equivalent to the direct form I history.
+                const double x1 = input (last, c, k), x2 = input (beforeLast, c, k);
+                const double y1 = output (last, c, k), y2 = output (beforeLast, c, k);
+                s1 = n.b1 * x1 - n.a1 * y1 + n.b2 * x2 - n.a2 * y2;
+                s2 = n.b2 * x1 - n.a2 * y1;
+            }
+            s = { n.b0, n.b1, n.b2, n.a1, n.a2, s1, s2 };
         }
     }
     placed = list.count;

@@ -17,13 +17,24 @@ public:
     // The sections of each channel; sections at and above placedCount() are identity.
     FilterSection sections[maxChannels][maxSections];
 
+    // How a section whose coefficients change continues.
+    enum class HandOver
+    {
+        // As if it had always run with its new coefficients, from the last two samples of its
+        // input and output.
+        signalHistory,
+        // A section whose poles lie near DC keeps the two integrator states of its state-variable
+        // form (its input's low- and band-pass), as a state-variable filter whose corner and cut
+        // glide does, so its slow poles take up no transient; one that was the identity starts
+        // with empty integrators. Other sections continue from the signal history.
+        integratorStates,
+    };
+
     // Clears every state and the signal history.
     void clear() noexcept;
 
-    // Installs new coefficients into both channels. A section whose coefficients change
-    // continues as if it had always run with its new coefficients, from the last two samples of
-    // its input and output; unchanged sections keep their states.
-    void install (const SectionList& placed) noexcept;
+    // Installs new coefficients into both channels; unchanged sections keep their states.
+    void install (const SectionList& placed, HandOver handOver = HandOver::signalHistory) noexcept;
 
     // Whether the installed coefficients are exactly these.
     bool runs (const SectionList& placed) const noexcept;

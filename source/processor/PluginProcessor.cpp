@@ -92,7 +92,7 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     else if (! precise && hasLastDesign && ! cascade.runs (design.sections))
         fadeToRedesign (design.sections);
     else
-        cascade.install (design.sections);
+        cascade.install (design.sections, precise ? HandOver::integratorStates : HandOver::signalHistory);
     lastDesign = key;
     hasLastDesign = true;
 }

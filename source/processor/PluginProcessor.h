@@ -73,8 +73,11 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    // The running cascade: states, signal history, hand-over and recovery.
+    // The running cascade: states, signal history, hand-over and recovery. A Precise redesign
+    // keeps each changed section's integrator states; a Classic one, which may place its shelves
+    // anew, continues from the signal history (and fades).
     farsound::AbsorptionCascade cascade;
+    using HandOver = farsound::AbsorptionCascade::HandOver;
 
     // A new cascade takes over from the outgoing one in a crossfade, while both run side by
     // side. A switch of design replaces the whole cascade, which no hand-over of two samples can
