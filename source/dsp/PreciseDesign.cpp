@@ -32,6 +32,12 @@ constexpr double startingDamping = 1.0e-3;
 constexpr double smallestDamping = 1.0e-4;
 constexpr double largestDamping = 1.0e6;
 
+// A design that moved less than this from the one before (in any shelf's cut, and in its corner
+// relative to the corner) is handed out halfway first, the redesign after it handing out the
+// design: half as many designs while the inputs glide.
+constexpr double largestGlideDb = 0.25;
+constexpr double largestGlideRatio = 0.02;
+
 // How far the realised cut may stray from the target at each depth; rows are weighted by the
 // inverse, so the fit spends its freedom where an error is audible.
 double toleranceDb (double targetDb) noexcept
@@ -81,6 +87,7 @@ void PreciseDesigner::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;
     hasPrevious = false;
+    halfway = false;
     cut.fill (0.0);
     target.prepare (sampleRate);
     highestCorner = std::min (0.47 * sampleRate, 1.2 * target.highestHz());
@@ -148,12 +155,53 @@ void PreciseDesigner::placeCorners() noexcept
 
 void PreciseDesigner::design (const DesignInputs& inputs, SectionList& out) noexcept
 {
+    halfway = false;
     fit (inputs, hasPrevious ? stepsPerRedesign : stepsToStart, ! hasPrevious);
     out = sections();
 }
 
+void PreciseDesigner::glide (const DesignInputs& inputs, SectionList& out) noexcept
+{
+    if (halfway || ! hasPrevious)
+    {
+        // The design itself, after its halfway cascade (or a first design).
+        if (! hasPrevious)
+            fit (inputs, stepsToStart, true);
+        halfway = false;
+        out = sections();
+        return;
+    }
+
+    previousCut = cut;
+    previousWarpedCorner = warpedCorner;
+    previousInverseQSquared = inverseQSquared;
+    fit (inputs, stepsPerRedesign, false);
+
+    // Only a design that moved a little is handed out halfway first: while the curve changes
+    // fast, every call designs and hands out its design, as design() does.
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const auto k = (size_t) i;
+        if (std::abs (cut[k] - previousCut[k]) > largestGlideDb
+            || std::abs (warpedCorner[k] - previousWarpedCorner[k]) > largestGlideRatio * previousWarpedCorner[k])
+        {
+            out = sections();
+            return;
+        }
+    }
+    halfway = true;
+    out.count = sectionCount;
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const auto k = (size_t) i;
+        out.sections[k] = prewarpedShelfCut (0.5 * (previousCut[k] + cut[k]), 0.5 * (previousWarpedCorner[k] + warpedCorner[k]),
+                                             0.5 * (previousInverseQSquared[k] + inverseQSquared[k]));
+    }
+}
+
 void PreciseDesigner::designConverged (const DesignInputs& inputs, SectionList& out) noexcept
 {
+    halfway = false;
     fit (inputs, stepsFromScratch, true);
     out = sections();
 }

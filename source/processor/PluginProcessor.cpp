@@ -64,7 +64,12 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     const bool precise = chosen == farsound::Design::precise;
     const bool withTable = ! precise && farsound::isInDiagnosticWindow (distance);
     const DesignKey key { distance, temperature, humidity, dryWet, designAltitude, currentSampleRate, chosen };
-    if (hasLastDesign && key == lastDesign)
+    // While its inputs move slowly, Precise designs on every other redesign: each design is first
+    // handed out halfway from the one before, and the redesign after it hands out the design
+    // itself, whatever the inputs are by then (PreciseDesigner::glide).
+    const bool gliding = precise && hasLastDesign && lastDesign.design == chosen;
+    const bool finishingGlide = gliding && preciseDesigner.isHalfway();
+    if (hasLastDesign && key == lastDesign && ! finishingGlide)
     {
         // The same design again: its coefficients are installed already, and its table is the last.
         if (withTable && lastDesignHasTable)
@@ -73,7 +78,11 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     }
 
     const farsound::DesignInputs inputs { distance, temperature, humidity, dryWet, designAltitude };
-    if (precise)
+    if (gliding)
+    {
+        preciseDesigner.glide (inputs, design.sections);
+    }
+    else if (precise)
     {
         preciseDesigner.design (inputs, design.sections);
     }
@@ -93,7 +102,8 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
         fadeToRedesign (design.sections);
     else
         cascade.install (design.sections, precise ? HandOver::integratorStates : HandOver::signalHistory);
-    lastDesign = key;
+    if (! finishingGlide)
+        lastDesign = key;
     hasLastDesign = true;
 }
 
