@@ -24,8 +24,18 @@ struct One
     friend One operator+ (One a, One b) noexcept { return { a.v + b.v }; }
     friend One operator- (One a, One b) noexcept { return { a.v - b.v }; }
     friend One operator* (One a, One b) noexcept { return { a.v * b.v }; }
-    // Rounded to single precision and back: what a section hands to the next.
-    friend One toSingle (One a) noexcept { return { (double) (float) a.v }; }
+    // Rounded to single precision and back: what a section hands to the next. Through the
+    // conversion instructions where there is SSE2: GCC 12's SLP vectoriser drops two such casts
+    // of a plain double that it puts side by side, rounding neither.
+    friend One toSingle (One a) noexcept
+    {
+#if defined(__SSE2__)
+        const __m128d d = _mm_set_sd (a.v);
+        return { _mm_cvtsd_f64 (_mm_cvtss_sd (d, _mm_cvtsd_ss (_mm_setzero_ps(), d))) };
+#else
+        return { (double) (float) a.v };
+#endif
+    }
 };
 
 #if defined(__SSE2__)

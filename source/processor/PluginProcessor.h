@@ -74,8 +74,8 @@ public:
 
 private:
     // The running cascade: states, signal history, hand-over and recovery. A Precise redesign
-    // keeps each changed section's integrator states; a Classic one, which may place its shelves
-    // anew, continues from the signal history (and fades).
+    // hands its sections with poles near DC over by their integrator states; a Classic one, which
+    // may place its shelves anew, continues from the signal history (and fades).
     farsound::AbsorptionCascade cascade;
     using HandOver = farsound::AbsorptionCascade::HandOver;
 
@@ -86,13 +86,6 @@ private:
     // coefficients take over the cascade as it was at the previous redesign, run over the inputs
     // since, and fade in over the redesign interval; the next redesign finds them alone.
     static constexpr int switchHistoryLength = 4096;
-    // Inputs up to this size run through the cascade a run at a time: no section can overflow
-    // single precision from them, so nothing turns non-finite between two samples of a run.
-    static constexpr float largestOrdinaryInput = 1.0e30f;
-    // Set when the cascade ran over a history holding larger or non-finite inputs, or came out
-    // of it non-finite (it does so without recovering, maybe from a state taken before a
-    // recovery): the next run then goes sample by sample.
-    bool cascadeMayHoldNonFinite = false;
     static constexpr int switchFadeLength = 256;
     farsound::AbsorptionCascade outgoing;
     int fadeRemaining = 0;
@@ -106,6 +99,16 @@ private:
     void fadeToRedesign (const farsound::SectionList& sections) noexcept;
     void runOverHistory (int samples) noexcept;
     void markRedesignBoundary() noexcept;
+
+    // The samples between two redesigns run through the cascade as one run, unless one of them
+    // is non-finite or larger than this: a cascade would have to amplify such an input 3e8 times
+    // to overflow single precision, so nothing turns non-finite within a run and no recovery is
+    // due between its samples.
+    static constexpr float largestOrdinaryInput = 1.0e30f;
+    // Set when the cascade ran over a history holding a larger or non-finite input, or came out
+    // of it non-finite (it runs over it without recovering, maybe from a state taken before a
+    // recovery): the next run then goes sample by sample.
+    bool cascadeMayHoldNonFinite = false;
 
 public:
     // The cascade's sections, two channels of 32.
