@@ -1,6 +1,10 @@
 // Speed of the absorption model, the filter design and the block processing.
 // The processing benchmarks report "core_%": CPU time as a percentage of the audio time
-// processed (48 kHz stereo, 512-sample blocks), i.e. the share of one core needed for real time.
+// processed (48 kHz stereo, 512-sample blocks, unless the name says 96k or Mono), i.e. the share
+// of one core needed for real time, and "floor_x": CPU time per sample frame as a multiple of
+// the SSE2 cascade floor's, measured in the same run (CascadeFloor.h).
+
+#include "CascadeFloor.h"
 
 #include "processor/PluginProcessor.h"
 #include "dsp/AbsorptionModel.h"
@@ -19,11 +23,20 @@ constexpr int blockSize = 512;
 // The grid's costliest design: 21 anchors and 20 sections.
 constexpr float worstDistance = 0.98f, worstTemperature = 1.0f, worstHumidity = 0.0f;
 
-void reportShareOfRealTime (benchmark::State& state)
+void reportShareOfRealTime (benchmark::State& state, double rate = sampleRate)
 {
-    // Inverted iteration-invariant rate: CPU seconds per (audio seconds / 100).
-    state.counters["core_%"] = benchmark::Counter (blockSize / sampleRate / 100.0,
-                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Inverted iteration-invariant rates: CPU seconds per (audio seconds / 100), and per the
+    // floor's CPU seconds for as many sample frames.
+    const auto perIteration = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+    state.counters["core_%"] = benchmark::Counter (blockSize / rate / 100.0, perIteration);
+    state.counters["floor_x"] = benchmark::Counter (blockSize * benchmarks::floorSecondsPerFrame(), perIteration);
+}
+
+// A processor with one or two channels in and out.
+void setChannels (FarsoundAudioProcessor& p, int channels)
+{
+    if (channels == 1)
+        p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } });
 }
 
 void setParam (FarsoundAudioProcessor& p, const char* id, float value)
@@ -39,11 +52,11 @@ void chooseDesign (FarsoundAudioProcessor& p, Design design)
     setParam (p, farsound::ids::design, design == precise ? 1.0f : 0.0f);
 }
 
-juce::AudioBuffer<float> noiseBlock (float amplitude = 0.25f)
+juce::AudioBuffer<float> noiseBlock (float amplitude = 0.25f, int channels = 2)
 {
-    juce::AudioBuffer<float> b (2, blockSize);
+    juce::AudioBuffer<float> b (channels, blockSize);
     juce::Random r (42);
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < channels; ++c)
         for (int i = 0; i < blockSize; ++i)
             b.setSample (c, i, amplitude * (2.0f * r.nextFloat() - 1.0f));
     return b;
@@ -78,6 +91,24 @@ BENCHMARK_CAPTURE (Redesign, ClassicWorstCase, classic, worstDistance, worstTemp
 BENCHMARK_CAPTURE (Redesign, PreciseDefaults, precise, 0.31071383f, 0.625f, 0.7f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (Redesign, PreciseFar, precise, 0.95f, 0.9f, 0.1f)->Unit (benchmark::kMicrosecond);
 
+// The Precise designer alone while the four inputs move as in ProcessMoving below: one design
+// continuing from the one before, what a redesign that designs costs without installing it.
+static void PreciseDesignMoving (benchmark::State& state)
+{
+    farsound::PreciseDesigner designer;
+    designer.prepare (sampleRate);
+    farsound::SectionList sections;
+    designer.designConverged ({ 0.2f, 0.3f, 0.9f, 1.0f }, sections);
+    int design = 0;
+    for (auto _ : state)
+    {
+        const float phase = (float) (design++ % 2000) / 2000.0f;
+        designer.design ({ 0.2f + 0.25f * phase, 0.3f + 0.5f * phase, 0.9f - 0.6f * phase, 1.0f - 0.3f * phase }, sections);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (PreciseDesignMoving)->Unit (benchmark::kMicrosecond);
+
 // A design from scratch, as after a switch to Precise or a new sample rate.
 static void PreciseFromScratch (benchmark::State& state)
 {
@@ -93,14 +124,16 @@ static void PreciseFromScratch (benchmark::State& state)
 }
 BENCHMARK (PreciseFromScratch)->Unit (benchmark::kMicrosecond);
 
-static void ProcessSteady (benchmark::State& state, Design design, float amplitude, float distance = farsound::defaults::distance)
+static void ProcessSteady (benchmark::State& state, Design design, float amplitude, float distance = farsound::defaults::distance,
+                           int channels = 2)
 {
     FarsoundAudioProcessor p;
+    setChannels (p, channels);
     chooseDesign (p, design);
     setParam (p, "distance", distance);
     p.prepareToPlay (sampleRate, blockSize);
-    const auto input = noiseBlock (amplitude);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    const auto input = noiseBlock (amplitude, channels);
+    juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
     for (auto _ : state)
     {
@@ -112,6 +145,8 @@ static void ProcessSteady (benchmark::State& state, Design design, float amplitu
 }
 BENCHMARK_CAPTURE (ProcessSteady, Noise, classic, 0.25f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessSteady, PreciseNoise, precise, 0.25f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, NoiseMono, classic, 0.25f, farsound::defaults::distance, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, PreciseNoiseMono, precise, 0.25f, farsound::defaults::distance, 1)->Unit (benchmark::kMicrosecond);
 // Hostile inputs must not be much slower than ordinary ones.
 BENCHMARK_CAPTURE (ProcessSteady, DenormalInput, classic, 1.0e-40f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessSteady, HugeInput, classic, 1.0e30f)->Unit (benchmark::kMicrosecond);
@@ -120,13 +155,15 @@ BENCHMARK_CAPTURE (ProcessSteady, HugeInput, classic, 1.0e30f)->Unit (benchmark:
 BENCHMARK_CAPTURE (ProcessSteady, OutsideDiagnosticWindow, classic, 0.25f, 0.48f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessSteady, InsideDiagnosticWindow, classic, 0.25f, 0.5f)->Unit (benchmark::kMicrosecond);
 
-static void ProcessMoving (benchmark::State& state, Design design, float fromDistance, float distanceRange)
+static void ProcessMoving (benchmark::State& state, Design design, float fromDistance, float distanceRange, double rate = sampleRate,
+                           int channels = 2)
 {
     FarsoundAudioProcessor p;
+    setChannels (p, channels);
     chooseDesign (p, design);
-    p.prepareToPlay (sampleRate, blockSize);
-    const auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    p.prepareToPlay (rate, blockSize);
+    const auto input = noiseBlock (0.25f, channels);
+    juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
     int block = 0;
     for (auto _ : state)
@@ -145,10 +182,16 @@ static void ProcessMoving (benchmark::State& state, Design design, float fromDis
         p.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    reportShareOfRealTime (state);
+    reportShareOfRealTime (state, rate);
 }
 BENCHMARK_CAPTURE (ProcessMoving, Classic, classic, 0.2f, 0.25f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessMoving, Precise, precise, 0.2f, 0.25f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, ClassicMono, classic, 0.2f, 0.25f, sampleRate, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, PreciseMono, precise, 0.2f, 0.25f, sampleRate, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, Classic96k, classic, 0.2f, 0.25f, 96000.0)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, Precise96k, precise, 0.2f, 0.25f, 96000.0)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, ClassicMono96k, classic, 0.2f, 0.25f, 96000.0, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, PreciseMono96k, precise, 0.2f, 0.25f, 96000.0, 1)->Unit (benchmark::kMicrosecond);
 // The same motion of the other inputs with the distance moving just outside the diagnostic
 // window, and inside it.
 BENCHMARK_CAPTURE (ProcessMoving, ClassicOutsideDiagnosticWindow, classic, 0.47f, 0.01f)->Unit (benchmark::kMicrosecond);

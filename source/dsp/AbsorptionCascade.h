@@ -17,20 +17,32 @@ public:
     // The sections of each channel; sections at and above placedCount() are identity.
     FilterSection sections[maxChannels][maxSections];
 
+    // How a section whose coefficients change continues.
+    enum class HandOver
+    {
+        // As if it had always run with its new coefficients, from the last two samples of its
+        // input and output.
+        signalHistory,
+        // A section whose poles lie near DC keeps the two integrator states of its state-variable
+        // form (its input's low- and band-pass), as a state-variable filter whose corner and cut
+        // glide does, so its slow poles take up no transient; one that was the identity starts
+        // with empty integrators. Other sections continue from the signal history.
+        integratorStates,
+    };
+
     // Clears every state and the signal history.
     void clear() noexcept;
 
-    // Installs new coefficients into both channels. A section whose coefficients change
-    // continues from the signal history as if it had always run with its new coefficients;
-    // unchanged sections keep their states.
-    void install (const SectionList& placed) noexcept;
+    // Installs new coefficients into both channels; unchanged sections keep their states.
+    void install (const SectionList& placed, HandOver handOver = HandOver::signalHistory) noexcept;
 
     // Whether the installed coefficients are exactly these.
     bool runs (const SectionList& placed) const noexcept;
 
-    // Runs one sample of each of numChannels (1 or 2) channels through the placed sections,
-    // in place. Each section hands a single-precision value to the next.
-    inline void process (double* x, int numChannels) noexcept;
+    // Runs numSamples samples of numChannels (0, 1 or 2) channels through the sections, in place;
+    // the samples of the channels alternate (left, right, left, ...). Each section hands a
+    // single-precision value to the next. Sections that are the identity are skipped.
+    void process (double* samples, int numSamples, int numChannels) noexcept;
 
     // Zeroes the states and history values that are not finite, so a non-finite input does not
     // feed back for good.
@@ -46,67 +58,29 @@ private:
     }
     static const BiquadCoefficients& placedOrIdentity (const SectionList& placed, int k) noexcept;
 
-    static inline double runSection (FilterSection& s, double x, double& output) noexcept
-    {
-        const double y = s.s1 + s.b0 * x;
-        s.s1 = s.s2 + (s.b1 * x - s.a1 * y);
-        s.s2 = s.b2 * x - s.a2 * y;
-        output = y;
-        return (double) (float) y;
-    }
+    template <typename Lane>
+    void run (double* samples, int numSamples) noexcept;
+    void findRunningSections() noexcept;
+    void refreshSectionHistory() noexcept;
 
-    // Sections 0 .. placed-1 run; the identity sections above hold no state.
+    // Sections 0 .. placed-1 are placed; of those, the running ones (not the identity) are
+    // runningIndex[0 .. runningCount-1], in order.
     int placed = 0;
+    int runningCount = 0;
+    int runningIndex[maxSections] {};
 
-    // The last two outputs (before rounding) of every running section and the last two inputs
-    // of each channel, in alternating slots: what a redesign's hand-over starts from.
-    double sectionOutput[2][maxChannels][maxSections] {};
-    double cascadeInput[2][maxChannels] {};
+    // The signal at the last two samples, in alternating slots: at position 0 the cascade's input,
+    // at position r + 1 the output (before rounding) of running section r. The value of a sample
+    // of parity p at position m is in slot (p + m + 1) % 2, so that every section reads one slot
+    // and writes the other at each step of run(). historySlot is the parity of the next sample.
+    alignas (16) double history[2][maxSections + 1][maxChannels] {};
     int historySlot = 0;
+
+    // What a redesign's hand-over starts from: each placed section's output (before rounding) at
+    // the last sample of each parity, the identity passing on what reaches it. install() fills
+    // it in from the history for the samples run since the last install; the rest (a parity not
+    // run since, a section placed since without running) keeps what it held.
+    double sectionOutput[2][maxChannels][maxSections] {};
+    bool runSinceInstall[maxChannels][2] {};
 };
-
-inline void AbsorptionCascade::process (double* x, int numChannels) noexcept
-{
-    const int slot = historySlot;
-    historySlot ^= 1;
-
-    if (numChannels == 2)
-    {
-        // Both channels interleaved, so the two dependency chains overlap.
-        double x0 = x[0], x1 = x[1];
-        cascadeInput[slot][0] = x0;
-        cascadeInput[slot][1] = x1;
-        auto* left = sections[0];
-        auto* right = sections[1];
-        auto* leftOut = sectionOutput[slot][0];
-        auto* rightOut = sectionOutput[slot][1];
-        for (int k = 0; k < placed; ++k)
-        {
-            // Written out for both channels so that no store of one channel's section orders
-            // the loads of the other's.
-            auto& l = left[k];
-            auto& r = right[k];
-            const double y0 = l.s1 + l.b0 * x0;
-            const double y1 = r.s1 + r.b0 * x1;
-            l.s1 = l.s2 + (l.b1 * x0 - l.a1 * y0);
-            r.s1 = r.s2 + (r.b1 * x1 - r.a1 * y1);
-            l.s2 = l.b2 * x0 - l.a2 * y0;
-            r.s2 = r.b2 * x1 - r.a2 * y1;
-            leftOut[k] = y0;
-            rightOut[k] = y1;
-            x0 = (double) (float) y0;
-            x1 = (double) (float) y1;
-        }
-        x[0] = x0;
-        x[1] = x1;
-    }
-    else if (numChannels == 1)
-    {
-        double x0 = x[0];
-        cascadeInput[slot][0] = x0;
-        for (int k = 0; k < placed; ++k)
-            x0 = runSection (sections[0][k], x0, sectionOutput[slot][0][k]);
-        x[0] = x0;
-    }
-}
 } // namespace farsound

@@ -1,5 +1,6 @@
 #include "PreciseDesign.h"
 
+#include "DoubleLanes.h"
 #include "ShelfFilters.h"
 
 #include <algorithm>
@@ -30,6 +31,12 @@ constexpr double convergedStepDb = 0.002;
 constexpr double startingDamping = 1.0e-3;
 constexpr double smallestDamping = 1.0e-4;
 constexpr double largestDamping = 1.0e6;
+
+// A design that moved less than this from the one before (in any shelf's cut, and in its corner
+// relative to the corner) is handed out halfway first, the redesign after it handing out the
+// design: half as many designs while the inputs glide.
+constexpr double largestGlideDb = 0.25;
+constexpr double largestGlideRatio = 0.02;
 
 // How far the realised cut may stray from the target at each depth; rows are weighted by the
 // inverse, so the fit spends its freedom where an error is audible.
@@ -80,12 +87,18 @@ void PreciseDesigner::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;
     hasPrevious = false;
+    halfway = false;
     cut.fill (0.0);
     target.prepare (sampleRate);
     highestCorner = std::min (0.47 * sampleRate, 1.2 * target.highestHz());
+    log2HighestCorner = std::log2 (highestCorner);
     const auto& f = target.frequenciesHz();
     for (int n = 0; n < gridSize; ++n)
+    {
         warpedGrid[(size_t) n] = std::tan (pi * f[(size_t) n] / sampleRate);
+        log2Grid[(size_t) n] = std::log2 (f[(size_t) n]);
+        lnGridStep[(size_t) n] = n > 0 ? std::log (f[(size_t) n] / f[(size_t) n - 1]) : 0.0;
+    }
 }
 
 // Corners spread evenly along the curve's length, so the shelves gather where it climbs; they
@@ -95,15 +108,14 @@ void PreciseDesigner::placeCorners() noexcept
     // Points: below the grid, where the cascade climbs from 0 dB at DC to the target at the
     // lowest grid frequency; the grid; the highest corner.
     constexpr int points = gridSize + 2;
-    const auto& f = target.frequenciesHz();
     std::array<double, points> logHz {}, depth {}, length {};
-    logHz[0] = std::log2 (f[0]) - octavesBelowGrid;
+    logHz[0] = log2Grid[0] - octavesBelowGrid;
     for (int n = 0; n < gridSize; ++n)
     {
-        logHz[(size_t) n + 1] = std::log2 (f[(size_t) n]);
+        logHz[(size_t) n + 1] = log2Grid[(size_t) n];
         depth[(size_t) n + 1] = targetDb[(size_t) n];
     }
-    logHz[points - 1] = std::log2 (highestCorner);
+    logHz[points - 1] = log2HighestCorner;
     depth[points - 1] = depth[points - 2];
     for (int n = 1; n < points; ++n)
         length[(size_t) n] = length[(size_t) n - 1] + (logHz[(size_t) n] - logHz[(size_t) n - 1])
@@ -143,12 +155,53 @@ void PreciseDesigner::placeCorners() noexcept
 
 void PreciseDesigner::design (const DesignInputs& inputs, SectionList& out) noexcept
 {
+    halfway = false;
     fit (inputs, hasPrevious ? stepsPerRedesign : stepsToStart, ! hasPrevious);
     out = sections();
 }
 
+void PreciseDesigner::glide (const DesignInputs& inputs, SectionList& out) noexcept
+{
+    if (halfway || ! hasPrevious)
+    {
+        // The design itself, after its halfway cascade (or a first design).
+        if (! hasPrevious)
+            fit (inputs, stepsToStart, true);
+        halfway = false;
+        out = sections();
+        return;
+    }
+
+    previousCut = cut;
+    previousWarpedCorner = warpedCorner;
+    previousInverseQSquared = inverseQSquared;
+    fit (inputs, stepsPerRedesign, false);
+
+    // Only a design that moved a little is handed out halfway first: while the curve changes
+    // fast, every call designs and hands out its design, as design() does.
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const auto k = (size_t) i;
+        if (std::abs (cut[k] - previousCut[k]) > largestGlideDb
+            || std::abs (warpedCorner[k] - previousWarpedCorner[k]) > largestGlideRatio * previousWarpedCorner[k])
+        {
+            out = sections();
+            return;
+        }
+    }
+    halfway = true;
+    out.count = sectionCount;
+    for (int i = 0; i < sectionCount; ++i)
+    {
+        const auto k = (size_t) i;
+        out.sections[k] = prewarpedShelfCut (0.5 * (previousCut[k] + cut[k]), 0.5 * (previousWarpedCorner[k] + warpedCorner[k]),
+                                             0.5 * (previousInverseQSquared[k] + inverseQSquared[k]));
+    }
+}
+
 void PreciseDesigner::designConverged (const DesignInputs& inputs, SectionList& out) noexcept
 {
+    halfway = false;
     fit (inputs, stepsFromScratch, true);
     out = sections();
 }
@@ -172,13 +225,18 @@ void PreciseDesigner::fit (const DesignInputs& inputs, int steps, bool fromScrat
 // cuts realise nearly the same curve, and this picks one that moves smoothly with the inputs.
 void PreciseDesigner::estimateFromTarget() noexcept
 {
+    // The share of shelf i spans from the geometric mean of its corner and the one below to that
+    // with the one above; each mean bounds two shares, so the target there is taken once.
+    double belowHz = corner[0] * corner[0] / std::sqrt (corner[0] * corner[1]);
+    double belowDb = targetAt (belowHz);
     for (int i = 0; i < sectionCount; ++i)
     {
         const double c = corner[(size_t) i];
-        const double below = i > 0 ? std::sqrt (corner[(size_t) i - 1] * c) : c * c / std::sqrt (c * corner[1]);
-        const double above = i + 1 < sectionCount ? std::sqrt (c * corner[(size_t) i + 1]) : c * c / below;
-        const double rise = targetAt (above) - targetAt (below);
-        estimate[(size_t) i] = std::clamp (rise, 0.0, largestCutDb);
+        const double aboveHz = i + 1 < sectionCount ? std::sqrt (c * corner[(size_t) i + 1]) : c * c / belowHz;
+        const double aboveDb = targetAt (aboveHz);
+        estimate[(size_t) i] = std::clamp (aboveDb - belowDb, 0.0, largestCutDb);
+        belowHz = aboveHz;
+        belowDb = aboveDb;
     }
 }
 
@@ -192,7 +250,7 @@ double PreciseDesigner::targetAt (double hz) const noexcept
     int n = 1;
     while (f[(size_t) n] < hz)
         ++n;
-    const double t = std::log (hz / f[(size_t) n - 1]) / std::log (f[(size_t) n] / f[(size_t) n - 1]);
+    const double t = std::log (hz / f[(size_t) n - 1]) / lnGridStep[(size_t) n];
     return targetDb[(size_t) n - 1] + t * (targetDb[(size_t) n] - targetDb[(size_t) n - 1]);
 }
 
@@ -201,37 +259,49 @@ double PreciseDesigner::targetAt (double hz) const noexcept
 // 10 log10(r / (a^2 p)) rises with the cut by 1/2 + a/4 (p'/p - r'/r), where p' and r' are the
 // derivatives in a: q u - 2 u (1 - a u) and 2 (a - u) + q u.
 // The weighted squared error of the cuts over the grid; with the normal equations when asked.
-double PreciseDesigner::weightedError (const std::array<double, sectionCount>& cuts, NormalEquations* normal) const noexcept
+double PreciseDesigner::weightedError (const std::array<double, sectionCount>& cuts, NormalEquations* normal) noexcept
 {
-    std::array<double, sectionCount> a {}, inverseASquared {}, slope {};
+    std::array<double, sectionCount> a {}, inverseASquared {};
     for (int i = 0; i < sectionCount; ++i)
-    {
         a[(size_t) i] = std::pow (10.0, -cuts[(size_t) i] / 40.0);
-        inverseASquared[(size_t) i] = std::pow (10.0, cuts[(size_t) i] / 20.0);
-    }
-
     if (normal != nullptr)
-        *normal = {};
+        for (int i = 0; i < sectionCount; ++i)
+            inverseASquared[(size_t) i] = std::pow (10.0, cuts[(size_t) i] / 20.0);
 
+    // Each grid row's sections one after the other (the compiler takes them two at a time), its
+    // slopes kept for the normal equations.
     double error = 0.0;
+    int rows = 0;
     for (int n = 0; n < gridSize; ++n)
     {
-        double product = 1.0;
         const auto& u = ratioSquared[(size_t) n];
-        for (int i = 0; i < sectionCount; ++i)
+        alignas (16) std::array<double, sectionCount> factor;
+        auto& slope = rowSlopes[(size_t) rows];
+        if (normal == nullptr)
         {
-            const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
-            const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
-            const double r = (ai - ui) * (ai - ui) + ai * qu;
-            if (normal == nullptr)
+            for (int i = 0; i < sectionCount; ++i)
             {
-                product *= r / (ai * ai * p);
-                continue;
+                const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
+                const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
+                const double r = (ai - ui) * (ai - ui) + ai * qu;
+                factor[(size_t) i] = r / (ai * ai * p);
             }
-            const double inverseP = 1.0 / p, inverseR = 1.0 / r;
-            product *= r * inverseP * inverseASquared[(size_t) i];
-            slope[(size_t) i] = 0.5 + 0.25 * ai * ((qu - 2.0 * ui * (1.0 - ai * ui)) * inverseP - (2.0 * (ai - ui) + qu) * inverseR);
         }
+        else
+        {
+            for (int i = 0; i < sectionCount; ++i)
+            {
+                const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
+                const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
+                const double r = (ai - ui) * (ai - ui) + ai * qu;
+                const double inverseP = 1.0 / p, inverseR = 1.0 / r;
+                factor[(size_t) i] = r * inverseP * inverseASquared[(size_t) i];
+                slope[(size_t) i] = 0.5 + 0.25 * ai * ((qu - 2.0 * ui * (1.0 - ai * ui)) * inverseP - (2.0 * (ai - ui) + qu) * inverseR);
+            }
+        }
+        double product = 1.0;
+        for (int i = 0; i < sectionCount; ++i)
+            product *= factor[(size_t) i];
         const double realised = 10.0 * std::log10 (product);
 
         const double t = targetDb[(size_t) n];
@@ -251,17 +321,16 @@ double PreciseDesigner::weightedError (const std::array<double, sectionCount>& c
         const double w2 = weight * weight;
         const double residual = realised - goal;
         error += w2 * residual * residual;
-        if (normal == nullptr)
-            continue;
-        for (int i = 0; i < sectionCount; ++i)
+        if (normal != nullptr)
         {
-            const double wi = w2 * slope[(size_t) i];
-            normal->gradient[(size_t) i] += wi * residual;
-            for (int j = 0; j <= i; ++j)
-                normal->matrix[(size_t) i][(size_t) j] += wi * slope[(size_t) j];
+            rowWeight[(size_t) rows] = w2;
+            rowResidual[(size_t) rows] = residual;
+            ++rows;
         }
     }
 
+    if (normal != nullptr)
+        accumulateNormalEquations (rows, *normal);
     for (int i = 0; i < sectionCount; ++i)
     {
         const double away = cuts[(size_t) i] - estimate[(size_t) i];
@@ -273,6 +342,58 @@ double PreciseDesigner::weightedError (const std::array<double, sectionCount>& c
         }
     }
     return error;
+}
+
+// The gradient and the lower triangle of the matrix, each entry summed over the rows in grid
+// order from zero: two rows of the matrix and eight columns at a time, held in registers.
+void PreciseDesigner::accumulateNormalEquations (int rows, NormalEquations& normal) const noexcept
+{
+    using Two = lanes::Two;
+    for (int i = 0; i < sectionCount; i += 2)
+    {
+        double weighted[2][gridSize];
+        for (int e = 0; e < 2; ++e)
+        {
+            double g = 0.0;
+            for (int n = 0; n < rows; ++n)
+            {
+                weighted[e][n] = rowWeight[(size_t) n] * rowSlopes[(size_t) n][(size_t) (i + e)];
+                g += weighted[e][n] * rowResidual[(size_t) n];
+            }
+            normal.gradient[(size_t) (i + e)] = g;
+        }
+
+        for (int j0 = 0; j0 <= i + 1; j0 += 8)
+        {
+            Two upper0 {}, upper1 {}, upper2 {}, upper3 {}, lower0 {}, lower1 {}, lower2 {}, lower3 {};
+            for (int n = 0; n < rows; ++n)
+            {
+                const double* s = rowSlopes[(size_t) n].data() + j0;
+                const Two w = Two::broadcast (weighted[0][n]), v = Two::broadcast (weighted[1][n]);
+                const Two s0 = Two::load (s), s1 = Two::load (s + 2), s2 = Two::load (s + 4), s3 = Two::load (s + 6);
+                upper0 = upper0 + w * s0;
+                upper1 = upper1 + w * s1;
+                upper2 = upper2 + w * s2;
+                upper3 = upper3 + w * s3;
+                lower0 = lower0 + v * s0;
+                lower1 = lower1 + v * s1;
+                lower2 = lower2 + v * s2;
+                lower3 = lower3 + v * s3;
+            }
+            double sums[2][8];
+            upper0.store (sums[0]);
+            upper1.store (sums[0] + 2);
+            upper2.store (sums[0] + 4);
+            upper3.store (sums[0] + 6);
+            lower0.store (sums[1]);
+            lower1.store (sums[1] + 2);
+            lower2.store (sums[1] + 4);
+            lower3.store (sums[1] + 6);
+            for (int e = 0; e < 2; ++e)
+                for (int j = j0; j <= i + e && j < j0 + 8; ++j)
+                    normal.matrix[(size_t) (i + e)][(size_t) j] = sums[e][j - j0];
+        }
+    }
 }
 
 // One Levenberg-Marquardt step on the weighted errors at the grid, keeping every cut within

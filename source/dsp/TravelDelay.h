@@ -44,6 +44,8 @@ public:
 
     // True when the next frame falls on a knot: give its target delay with addKnot first.
     bool knotDue() const noexcept { return written % knotSpacing == 0; }
+    // The same for the frame ahead frames after the next.
+    bool knotDueAfter (int ahead) const noexcept { return (written + ahead) % knotSpacing == 0; }
     void addKnot (double targetDelaySamples) noexcept;
 
     // One frame in, the frame the listener hears now out, in place. Channels beyond the delay's

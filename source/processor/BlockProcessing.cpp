@@ -151,86 +151,131 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
     activeChannels = numChannels;
     const auto travel = chosenTravel();
 
-    for (int i = 0; i < numSamples; ++i)
+    // The samples up to the next redesign form a run: first the controls of each sample (a
+    // redesign falls on a run's first sample only), then the cascade over the whole run, then
+    // the level and gain. The channels' samples alternate in x.
+    double x[redesignInterval * numChannelsProcessed];
+    double gains[redesignInterval], drops[redesignInterval], knotTargets[redesignInterval];
+    for (int start = 0; start < numSamples;)
     {
-        const float d = distanceSmoothed.getNextValue();
-        const float t = temperatureSmoothed.getNextValue();
-        const float h = humiditySmoothed.getNextValue();
-        const float a = distanceAttSmoothed.getNextValue();
-        const float w = dryWetSmoothed.getNextValue();
-        const float g = gainSmoothed.getNextValue();
-        designAltitude = altitudeSmoothed.getNextValue();
-        const double travelDistance = travelDistanceSmoothed.getNextValue();
+        const int untilRedesign = coeffUpdateCounter == 0 || coeffUpdateCounter >= redesignInterval
+                                      ? redesignInterval
+                                      : redesignInterval - coeffUpdateCounter;
+        const int length = juce::jmin (untilRedesign, numSamples - start);
+        bool ordinary = true;
 
-        const int old = coeffUpdateCounter;
-        coeffUpdateCounter = old + 1;
-        if (old == 0 || old >= redesignInterval)
+        for (int j = 0; j < length; ++j)
         {
-            samplesSinceBoundary = old;
-            updateFilterCoefficients (d, t, h, w);
-            markRedesignBoundary();
-            coeffUpdateCounter = 1;
-        }
+            const float d = distanceSmoothed.getNextValue();
+            const float t = temperatureSmoothed.getNextValue();
+            const float h = humiditySmoothed.getNextValue();
+            const float a = distanceAttSmoothed.getNextValue();
+            const float w = dryWetSmoothed.getNextValue();
+            const float g = gainSmoothed.getNextValue();
+            designAltitude = altitudeSmoothed.getNextValue();
 
-        updateLevelFactors (d, a, g);
+            const double travelDistance = travelDistanceSmoothed.getNextValue();
+            // The travel time's target where the delay takes one: the source's distance when
+            // it emits the sample going in now.
+            if (travelDelay != nullptr && travelDelay->knotDueAfter (j))
+                knotTargets[j] = farsound::travelSeconds (travelDistance, t, h, designAltitude) * currentSampleRate;
 
-        double x[numChannelsProcessed] {};
-        for (int c = 0; c < numChannels; ++c)
-        {
-            x[c] = (double) channels[c][i];
-            inputHistory[c][historyPosition] = channels[c][i];
-        }
-        historyPosition = (historyPosition + 1) % switchHistoryLength;
-
-        if (fadeRemaining > 0)
-        {
-            double previous[numChannelsProcessed] { x[0], x[1] };
-            outgoing.process (previous, numChannels);
-            cascade.process (x, numChannels);
-            // Smoothstep: the output's slope has no corner where the fade begins or ends, so a
-            // change of level between the cascades does not click.
-            const double progress = 1.0 - (double) --fadeRemaining / fadeLength;
-            const double toNew = progress * progress * (3.0 - 2.0 * progress);
-            for (int c = 0; c < numChannels; ++c)
-                x[c] = previous[c] + toNew * (x[c] - previous[c]);
-        }
-        else
-        {
-            cascade.process (x, numChannels);
-        }
-
-        bool finite = true;
-        float frame[numChannelsProcessed] {};
-        for (int c = 0; c < numChannels; ++c)
-        {
-            frame[c] = (float) (gainFactor * (dropFactor * x[c]));
-            if (! std::isfinite (frame[c]))
+            const int old = coeffUpdateCounter;
+            coeffUpdateCounter = old + 1;
+            if (old == 0 || old >= redesignInterval)
             {
-                // A non-finite input (or an overflow) must not reach the host's output, where it
-                // would poison whatever follows the plug-in.
-                frame[c] = 0.0f;
-                finite = false;
+                samplesSinceBoundary = old;
+                updateFilterCoefficients (d, t, h, w);
+                markRedesignBoundary();
+                coeffUpdateCounter = 1;
             }
+
+            updateLevelFactors (d, a, g);
+            gains[j] = gainFactor;
+            drops[j] = dropFactor;
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const float v = channels[c][start + j];
+                x[j * numChannels + c] = (double) v;
+                inputHistory[c][historyPosition] = v;
+                ordinary = ordinary && std::abs (v) <= largestOrdinaryInput;
+            }
+            historyPosition = (historyPosition + 1) % switchHistoryLength;
         }
-        if (! finite)
+
+        // A run with a non-finite or huge input (or after the cascade ran over one) goes sample by
+        // sample, so that the cascades recover from a non-finite output before the next sample.
+        ordinary = ordinary && ! cascadeMayHoldNonFinite;
+        cascadeMayHoldNonFinite = false;
+        const int piece = ordinary ? length : 1;
+        for (int from = 0; from < length; from += piece)
         {
-            cascade.recoverFromNonFiniteState();
-            outgoing.recoverFromNonFiniteState();
+            double* run = x + from * numChannels;
+            if (fadeRemaining > 0)
+            {
+                const int fading = juce::jmin (piece, fadeRemaining);
+                double previous[redesignInterval * numChannelsProcessed];
+                std::copy (run, run + fading * numChannels, previous);
+                outgoing.process (previous, fading, numChannels);
+                cascade.process (run, piece, numChannels);
+                for (int j = 0; j < fading; ++j)
+                {
+                    // Smoothstep: the output's slope has no corner where the fade begins or ends,
+                    // so a change of level between the cascades does not click.
+                    const double t = 1.0 - (double) --fadeRemaining / fadeLength;
+                    const double toNew = t * t * (3.0 - 2.0 * t);
+                    for (int c = 0; c < numChannels; ++c)
+                    {
+                        auto& v = run[j * numChannels + c];
+                        v = previous[j * numChannels + c] + toNew * (v - previous[j * numChannels + c]);
+                    }
+                }
+            }
+            else
+            {
+                cascade.process (run, piece, numChannels);
+            }
+
+            bool finite = true;
+            for (int j = from; j < from + piece; ++j)
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    auto out = (float) (gains[j] * (drops[j] * x[j * numChannels + c]));
+                    if (! std::isfinite (out))
+                    {
+                        // A non-finite input (or an overflow) must not reach the host's output,
+                        // where it would poison whatever follows the plug-in.
+                        out = 0.0f;
+                        finite = false;
+                    }
+                    channels[c][start + j] = out;
+                    if (travelDelay == nullptr) // else the peaks are the delay's output's
+                        peaks[c] = juce::jmax (peaks[c], std::abs (out));
+                }
+            if (! finite)
+            {
+                cascade.recoverFromNonFiniteState();
+                outgoing.recoverFromNonFiniteState();
+            }
         }
 
         if (travelDelay != nullptr)
-        {
-            // The distance is the source's when it emits the sample going in now.
-            if (travelDelay->knotDue())
-                travelDelay->addKnot (farsound::travelSeconds (travelDistance, t, h, designAltitude) * currentSampleRate);
-            travelDelay->process (frame, numChannels, travel);
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            channels[c][i] = frame[c];
-            peaks[c] = juce::jmax (peaks[c], std::abs (frame[c]));
-        }
+            for (int j = 0; j < length; ++j)
+            {
+                if (travelDelay->knotDue())
+                    travelDelay->addKnot (knotTargets[j]);
+                float frame[numChannelsProcessed] {};
+                for (int c = 0; c < numChannels; ++c)
+                    frame[c] = channels[c][start + j];
+                travelDelay->process (frame, numChannels, travel);
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    channels[c][start + j] = frame[c];
+                    peaks[c] = juce::jmax (peaks[c], std::abs (frame[c]));
+                }
+            }
+        start += length;
     }
 
     leftPeak.store (peaks[0], std::memory_order_relaxed);

@@ -75,7 +75,12 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     const bool precise = chosen == farsound::Design::precise;
     const bool withTable = ! precise && farsound::isInDiagnosticWindow (distance);
     const DesignKey key { distance, temperature, humidity, dryWet, designAltitude, currentSampleRate, chosen };
-    if (hasLastDesign && key == lastDesign)
+    // While its inputs move slowly, Precise designs on every other redesign: each design is first
+    // handed out halfway from the one before, and the redesign after it hands out the design
+    // itself, whatever the inputs are by then (PreciseDesigner::glide).
+    const bool gliding = precise && hasLastDesign && lastDesign.design == chosen;
+    const bool finishingGlide = gliding && preciseDesigner.isHalfway();
+    if (hasLastDesign && key == lastDesign && ! finishingGlide)
     {
         // The same design again: its coefficients are installed already, and its table is the last.
         if (withTable && lastDesignHasTable)
@@ -84,7 +89,11 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     }
 
     const farsound::DesignInputs inputs { distance, temperature, humidity, dryWet, designAltitude };
-    if (precise)
+    if (gliding)
+    {
+        preciseDesigner.glide (inputs, design.sections);
+    }
+    else if (precise)
     {
         preciseDesigner.design (inputs, design.sections);
     }
@@ -103,8 +112,9 @@ void FarsoundAudioProcessor::updateFilterCoefficients (float distance, float tem
     else if (! precise && hasLastDesign && ! cascade.runs (design.sections))
         fadeToRedesign (design.sections);
     else
-        cascade.install (design.sections);
-    lastDesign = key;
+        cascade.install (design.sections, precise ? HandOver::integratorStates : HandOver::signalHistory);
+    if (! finishingGlide)
+        lastDesign = key;
     hasLastDesign = true;
 }
 
@@ -156,11 +166,24 @@ void FarsoundAudioProcessor::switchCascade (const farsound::SectionList& section
 
 void FarsoundAudioProcessor::runOverHistory (int samples) noexcept
 {
-    for (int n = switchHistoryLength - samples; n < switchHistoryLength; ++n)
+    constexpr int piece = 256;
+    double x[piece * numChannelsProcessed];
+    for (int n = switchHistoryLength - samples; n < switchHistoryLength; n += piece)
     {
-        const int slot = (historyPosition + n) % switchHistoryLength;
-        double x[numChannelsProcessed] { inputHistory[0][slot], inputHistory[1][slot] };
-        cascade.process (x, activeChannels);
+        const int count = juce::jmin (piece, switchHistoryLength - n);
+        for (int j = 0; j < count; ++j)
+        {
+            const int slot = (historyPosition + n + j) % switchHistoryLength;
+            for (int c = 0; c < activeChannels; ++c)
+            {
+                const float v = inputHistory[c][slot];
+                x[j * activeChannels + c] = v;
+                cascadeMayHoldNonFinite = cascadeMayHoldNonFinite || ! (std::abs (v) <= largestOrdinaryInput);
+            }
+        }
+        cascade.process (x, count, activeChannels);
+        for (int j = 0; j < count * activeChannels; ++j)
+            cascadeMayHoldNonFinite = cascadeMayHoldNonFinite || ! std::isfinite (x[j]);
     }
 }
 

@@ -76,8 +76,11 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    // The running cascade: states, signal history, hand-over and recovery.
+    // The running cascade: states, signal history, hand-over and recovery. A Precise redesign
+    // hands its sections with poles near DC over by their integrator states; a Classic one, which
+    // may place its shelves anew, continues from the signal history (and fades).
     farsound::AbsorptionCascade cascade;
+    using HandOver = farsound::AbsorptionCascade::HandOver;
 
     // A new cascade takes over from the outgoing one in a crossfade, while both run side by
     // side. A switch of design replaces the whole cascade, which no hand-over of two samples can
@@ -99,6 +102,16 @@ private:
     void fadeToRedesign (const farsound::SectionList& sections) noexcept;
     void runOverHistory (int samples) noexcept;
     void markRedesignBoundary() noexcept;
+
+    // The samples between two redesigns run through the cascade as one run, unless one of them
+    // is non-finite or larger than this: a cascade would have to amplify such an input 3e8 times
+    // to overflow single precision, so nothing turns non-finite within a run and no recovery is
+    // due between its samples.
+    static constexpr float largestOrdinaryInput = 1.0e30f;
+    // Set when the cascade ran over a history holding a larger or non-finite input, or came out
+    // of it non-finite (it runs over it without recovering, maybe from a state taken before a
+    // recovery): the next run then goes sample by sample.
+    bool cascadeMayHoldNonFinite = false;
 
 public:
     // The cascade's sections, two channels of 32.

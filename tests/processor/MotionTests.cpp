@@ -108,12 +108,26 @@ void distanceSweep (FarsoundAudioProcessor& p, float t)
 }
 void temperatureSweep (FarsoundAudioProcessor& p, float t) { setParam (p, "temperature", t); } // -30 .. 50 C
 void humiditySweep (FarsoundAudioProcessor& p, float t) { setParam (p, "humidity", t); }       // 0 .. 100 %
+// Where the curve's low end moves fast: Precise's sections with corners of a few hertz used to
+// take up a slow swing (+0.3 to +0.5 dB at 1 km, +3.4 dB at 5 km in dry air at 48 kHz).
+void humiditySweepAt1km (FarsoundAudioProcessor& p, float t)
+{
+    setParam (p, "distance", distanceForMetres (1000.0));
+    setParam (p, "humidity", t);
+}
+void temperatureSweepAt5kmDry (FarsoundAudioProcessor& p, float t)
+{
+    setParam (p, "distance", distanceForMetres (5000.0));
+    setParam (p, "humidity", 0.05f);
+    setParam (p, "temperature", t);
+}
 
 const struct
 {
     const char* name;
     void (*set) (FarsoundAudioProcessor&, float);
-} sweeps[] = { { "distance", distanceSweep }, { "temperature", temperatureSweep }, { "humidity", humiditySweep } };
+} sweeps[] = { { "distance", distanceSweep }, { "temperature", temperatureSweep }, { "humidity", humiditySweep },
+                { "humidity at 1 km", humiditySweepAt1km }, { "temperature at 5 km, 5 %", temperatureSweepAt5kmDry } };
 
 constexpr float classic = 0.0f, precise = 1.0f;
 
