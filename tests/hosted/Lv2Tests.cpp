@@ -63,12 +63,13 @@ TEST (Lv2, IdentityAndPortsAsLilvSeesThem)
     EXPECT_TRUE (info.contains ("Author:            Quillon")) << info;
     EXPECT_TRUE (info.contains ("Author Email:      mailto:farsound@quillon.example\n")) << info;
     EXPECT_TRUE (info.contains ("Author Homepage:   https://quillon.example\n")) << info;
-    juce::StringArray lines;
-    lines.addLines (info);
+    // Each port's block ("Port N:" up to the next); lilv lists a port's classes in no set order.
     int audioIn = 0, audioOut = 0;
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].contains ("lv2core#AudioPort"))
-            (lines[i + 1].contains ("InputPort") ? audioIn : audioOut) += 1;
+    juce::StringArray blocks;
+    blocks.addTokens (info.fromFirstOccurrenceOf ("\tPort 0:", true, false).replace ("\n\tPort ", "\x01Port "), "\x01", "");
+    for (const auto& block : blocks)
+        if (block.contains ("lv2core#AudioPort"))
+            (block.contains ("lv2core#InputPort") ? audioIn : audioOut) += 1;
     EXPECT_EQ (audioIn, 2);
     EXPECT_EQ (audioOut, 2);
     // The plug-in is a doap:Project too, the class of the doap properties that describe it.

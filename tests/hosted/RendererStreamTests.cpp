@@ -161,6 +161,11 @@ long peakMemoryOfFileRender (const juce::File& input, const juce::File& output)
 // take a few MB: nothing is held whole (it was 405 MB).
 TEST_F (RendererStreamTest, APipeOfAnyLengthRendersInTheMemoryOfAShortFile)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized build's memory is AddressSanitizer's (its quarantine holds freed blocks for a
+    // while): the bound is the release build's.
+    GTEST_SKIP() << "memory is measured in builds without AddressSanitizer";
+#endif
     const long file = peakMemoryOfFileRender (writeNoise ("short.wav", 10.0), dir.getChildFile ("out.wav"));
     const long shortPipe = peakMemoryOfPipedRender (10.0);
     const long longPipe = peakMemoryOfPipedRender (600.0);
