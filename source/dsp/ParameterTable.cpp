@@ -216,23 +216,19 @@ ParsedValue parseAltitude (const std::string& text)
     return ok (scales::normalisedAltitudeForMetres (metres));
 }
 
-ParsedValue parseDesign (const std::string& text)
+// A choice's name, in any case: its stored value spread over 0..1 (what a host is handed).
+template <size_t numChoices>
+ParsedValue parseChoice (const std::string& text, const std::array<const char*, numChoices>& choices, const char* error)
 {
     const auto wanted = lowerCase (trimmed (text));
-    for (size_t i = 0; i < designChoices.size(); ++i)
-        if (wanted == lowerCase (designChoices[i]))
-            return ok ((double) i / (double) (designChoices.size() - 1));
-    return fail ("--design must be classic or precise");
+    for (size_t i = 0; i < numChoices; ++i)
+        if (wanted == lowerCase (choices[i]))
+            return ok ((double) i / (double) (numChoices - 1));
+    return fail (error);
 }
 
-ParsedValue parseTravel (const std::string& text)
-{
-    const auto wanted = lowerCase (trimmed (text));
-    for (size_t i = 0; i < travelChoices.size(); ++i)
-        if (wanted == lowerCase (travelChoices[i]))
-            return ok ((double) i / (double) (travelChoices.size() - 1));
-    return fail ("--travel must be off, doppler or delay");
-}
+ParsedValue parseDesign (const std::string& text) { return parseChoice (text, designChoices, "--design must be classic or precise"); }
+ParsedValue parseTravel (const std::string& text) { return parseChoice (text, travelChoices, "--travel must be off, doppler or delay"); }
 
 const std::array<ParameterRow, numParameters> rows { {
     { ids::distance, "Distance", defaults::distance, nullptr, 0, true, distanceHostText, distanceDisplayText,

@@ -77,7 +77,10 @@ void drawReadouts (juce::Graphics& g, const std::pair<const char*, juce::String>
 
 void HeaderPanel::show (const Values& v)
 {
+    if (shown && v == values)
+        return;
     values = v;
+    shown = true;
     repaint();
 }
 

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <tuple>
+
 // The dark header panel: icon and title, the distance and output figures, the readouts and the
 // travel choice's caption. The peak meters and the response graph lie on it, as the editor's
 // components of their own.
@@ -19,9 +21,13 @@ public:
         farsound::Design design;
         farsound::Travel travel;
         double sampleRate;
+
+        auto tied() const { return std::tie (distance, temperature, humidity, distanceAtt, dryWet, gain, altitude, metric, design, travel, sampleRate); }
+        bool operator== (const Values& o) const { return tied() == o.tied(); }
     };
 
-    // The values to show; where the travel choice's caption goes, in the editor.
+    // The values to show (repainted only when they change); where the travel choice's caption
+    // goes, in the editor.
     void show (const Values& values);
     void setTravelCaption (juce::Rectangle<int> area) { travelCaption = area; }
 
@@ -29,5 +35,6 @@ public:
 
 private:
     Values values {};
+    bool shown = false;
     juce::Rectangle<int> travelCaption;
 };

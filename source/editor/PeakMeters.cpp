@@ -38,9 +38,12 @@ void PeakMeters::tick (float newLeft, float newRight)
 {
     const float decayedLeft = left * decayPerTick;
     const float decayedRight = right * decayPerTick;
+    const float previousLeft = left, previousRight = right;
     left = decayedLeft > newLeft ? decayedLeft : newLeft;
     right = decayedRight > newRight ? decayedRight : newRight;
-    repaint();
+    // Silent meters stay as they are drawn.
+    if (! (left == previousLeft && right == previousRight))
+        repaint();
 }
 
 void PeakMeters::paint (juce::Graphics& g)

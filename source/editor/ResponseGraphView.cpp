@@ -2,6 +2,12 @@
 
 void ResponseGraphView::show (const farsound::DesignInputs& values, float distanceDropDb, farsound::Design design, double sampleRate)
 {
+    const bool same = shown && design == chosen && sampleRate == rate && distanceDropDb == dropDb && values.distance == inputs.distance
+                   && values.temperature == inputs.temperature && values.humidity == inputs.humidity && values.dryWet == inputs.dryWet
+                   && values.altitude == inputs.altitude;
+    if (same)
+        return;
+    shown = true;
     inputs = values;
     dropDb = distanceDropDb;
     chosen = design;

@@ -16,7 +16,7 @@ public:
     // The component's bounds for a graph area.
     static juce::Rectangle<int> boundsFor (juce::Rectangle<int> area) { return area.expanded (sideMargin, edgeMargin); }
 
-    // The values, the level drop and the design and rate to show.
+    // The values, the level drop and the design and rate to show (repainted only when they change).
     void show (const farsound::DesignInputs& values, float distanceDropDb, farsound::Design design, double sampleRate);
 
     void paint (juce::Graphics&) override;
@@ -27,4 +27,5 @@ private:
     float dropDb = 0.0f;
     farsound::Design chosen = farsound::Design::classic;
     double rate = 48000.0;
+    bool shown = false;
 };

@@ -3,6 +3,7 @@
 
 #include "AudioWriter.h"
 #include "InputReader.h"
+#include "RenderedAudio.h"
 #include "RendererRun.h"
 #include "WavWriter.h"
 
@@ -19,7 +20,9 @@
 #include <unistd.h>
 
 using farsound::testing::runPiped;
+using farsound::testing::readAll;
 using farsound::testing::runRenderer;
+using farsound::testing::sameAudio;
 
 namespace
 {
@@ -52,28 +55,6 @@ protected:
 
     juce::String path (const char* name) const { return "'" + dir.getChildFile (name).getFullPathName() + "'"; }
 };
-
-// Read as the renderer reads its inputs (a saved stream is as long as what it holds).
-juce::AudioBuffer<float> readAll (const juce::File& file)
-{
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (farsound::render::openInput (file, nullptr, false, reader).isNotEmpty())
-        return {};
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
-bool sameAudio (const juce::File& a, const juce::File& b)
-{
-    const auto x = readAll (a), y = readAll (b);
-    if (x.getNumChannels() != y.getNumChannels() || x.getNumSamples() != y.getNumSamples() || x.getNumSamples() == 0)
-        return false;
-    for (int c = 0; c < x.getNumChannels(); ++c)
-        if (std::memcmp (x.getReadPointer (c), y.getReadPointer (c), sizeof (float) * (size_t) x.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 
 // Where a WAV file's chunk starts, or -1.
 juce::int64 chunkAt (const juce::MemoryBlock& wav, const char* id)

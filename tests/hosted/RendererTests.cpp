@@ -4,26 +4,29 @@
 #include "HostedPlugin.h"
 #include "InputReader.h"
 #include "RenderOptions.h"
+#include "RenderedAudio.h"
 #include "RendererRun.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/ParameterTable.h"
 #include "dsp/SpeedOfSound.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <functional>
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 namespace
 {
+using farsound::testing::readAll;
 using farsound::testing::runRenderer;
+using farsound::testing::sameAudio;
 
 std::unique_ptr<juce::AudioFormatReader> openAudio (const juce::File& file)
 {
@@ -118,31 +121,6 @@ TEST_F (RendererTest, DesignChoice)
     EXPECT_EQ (classicDifference, 0.0);
     EXPECT_GT (preciseDifference, 1.0e-4);
 }
-
-namespace
-{
-// Read as the renderer reads its inputs: a WAV stream saved to a file is as long as what it holds.
-juce::AudioBuffer<float> readAll (const juce::File& file)
-{
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (farsound::render::openInput (file, nullptr, false, reader).isNotEmpty())
-        return {};
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
-}
-
-bool sameAudio (const juce::File& a, const juce::File& b)
-{
-    const auto x = readAll (a), y = readAll (b);
-    if (x.getNumChannels() != y.getNumChannels() || x.getNumSamples() != y.getNumSamples() || x.getNumSamples() == 0)
-        return false;
-    for (int c = 0; c < x.getNumChannels(); ++c)
-        if (std::memcmp (x.getReadPointer (c), y.getReadPointer (c), sizeof (float) * (size_t) x.getNumSamples()) != 0)
-            return false;
-    return true;
-}
-} // namespace
 
 // Near 2 km every design has a diagnostic table. --diagnostics collects every one, as the design
 // writes it; without it the render prints none.

@@ -160,16 +160,15 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
         line (juce::String (parameterRow (p).name).toLowerCase(), inBothUnits (p, valueOf (job, p)));
 
     // The level drop at the nearest and the farthest distance.
-    const float* nearest = &motion.nearest;
-    const float* farthest = &motion.farthest;
+    const float nearest = motion.nearest, farthest = motion.farthest;
     const float slope = valueOf (job, Parameter::distanceAtt);
     auto dropAt = [slope] (float distance) {
         return std::log2 (std::max (scales::distanceMetresForLevelDrop (distance), 1.0)) * (double) scales::distanceAttDb (slope);
     };
     auto distanceText = [] (float distance) { return juce::String (parameterRow (Parameter::distance).displayText (distance, Units::metric)); };
-    auto drop = inBothUnits (Parameter::distanceAtt, slope) + " per doubling of distance: " + decimals (dropAt (*nearest), 1) + " dB";
+    auto drop = inBothUnits (Parameter::distanceAtt, slope) + " per doubling of distance: " + decimals (dropAt (nearest), 1) + " dB";
     if (moves)
-        drop << " at " << distanceText (*nearest) << " to " << decimals (dropAt (*farthest), 1) << " dB at " << distanceText (*farthest);
+        drop << " at " << distanceText (nearest) << " to " << decimals (dropAt (farthest), 1) << " dB at " << distanceText (farthest);
     line ("level drop", drop);
     for (const auto p : { Parameter::gain, Parameter::design, Parameter::altitude })
         line (juce::String (parameterRow (p).name).toLowerCase(), inBothUnits (p, valueOf (job, p)));
@@ -181,8 +180,8 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
         line ("air at 1/4/10 kHz", attenuationText (job, motion.nearest, terms));
     else
     {
-        line ("air at 1/4/10 kHz", attenuationText (job, *nearest, terms) + " at " + distanceText (*nearest));
-        line ("", attenuationText (job, *farthest, terms) + " at " + distanceText (*farthest));
+        line ("air at 1/4/10 kHz", attenuationText (job, nearest, terms) + " at " + distanceText (nearest));
+        line ("", attenuationText (job, farthest, terms) + " at " + distanceText (farthest));
     }
 
     const auto travel = travelOf (job);
@@ -191,7 +190,7 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
         line ("travel time", juce::String (travelChoices[(size_t) travel]).toLowerCase());
         const double c = speedOfSoundFromNormalised (temperature, humidity, altitude);
         line ("speed of sound", decimals (c, 2) + " m/s / " + decimals (c / (double) scales::metresPerFoot, 1) + " ft/s");
-        const double first = scales::metresForNormalisedDistance (*nearest) / c, last = scales::metresForNormalisedDistance (*farthest) / c;
+        const double first = scales::metresForNormalisedDistance (nearest) / c, last = scales::metresForNormalisedDistance (farthest) / c;
         line ("delay", ! moves ? decimals (first, 3) + " s" : decimals (first, 3) + " to " + decimals (last, 3) + " s");
         if (! moves)
             line ("doppler", "none (the source stays)");

@@ -269,12 +269,12 @@ PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob
 
     // Travel time, in the plug-in: the output is longer by the longest travel time on the path,
     // in the render's air (temperature, humidity, altitude).
+    if (travelOf (job) == Travel::off)
+        return prepared;
     auto valueOf = [&plugin] (const char* id, float otherwise) {
         auto* p = hosting::findParameter (plugin, id);
         return p != nullptr ? p->getValue() : otherwise;
     };
-    if (valueOf (ids::travel, 0.0f) <= 0.25f)
-        return prepared;
     const double speed = speedOfSoundFromNormalised (temperature->getValue(), valueOf (ids::humidity, defaults::humidity),
                                                      valueOf (ids::altitude, defaults::altitude));
     if (path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
