@@ -1,5 +1,7 @@
 #include "ParameterScales.h"
 
+#include "ExactlyEqual.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -66,7 +68,12 @@ float gainDb (float value) noexcept
 
 double levelDropFactor (float distance, float distanceAtt) noexcept
 {
-    const double dropDb = std::log2 (std::max (distanceMetresForLevelDrop (distance), 1.0)) * (double) -distanceAttDb (distanceAtt);
+    // No drop per doubling (the default) is exactly 1 at every distance: the logarithm, taken
+    // on every sample while the distance moves, is not needed.
+    const double perDoublingDb = (double) -distanceAttDb (distanceAtt);
+    if (exactlyEqual (perDoublingDb, 0.0))
+        return 1.0;
+    const double dropDb = std::log2 (std::max (distanceMetresForLevelDrop (distance), 1.0)) * perDoublingDb;
     return dropDb > -100.0 ? std::pow (10.0, dropDb * 0.05) : 0.0;
 }
 
