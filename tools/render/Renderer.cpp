@@ -116,6 +116,24 @@ juce::String applyParameters (juce::AudioPluginInstance& plugin, const Parameter
     return {};
 }
 
+// The render's transport: playing, at the sample about to be processed. A VST3 plug-in built
+// with JUCE takes parameter values from its edit controller too while the transport stands still;
+// the hosting hands those to the controller on the message thread, whenever that thread comes to
+// it, so a stopped transport would let a late, older value overwrite the automation.
+class RenderTransport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (samples);
+        return info;
+    }
+
+    juce::int64 samples = 0;
+};
+
 // The input through the plug-in, block by block in emission time. The distance follows the
 // path as automation on a grid of its own, every 64 samples of the input's timeline: blocks are
 // split at the grid's points, so the output is the same for every block size.
@@ -127,7 +145,12 @@ public:
     // withTail: silence goes on through the plug-in after the input, for the travel time.
     Emission (juce::AudioFormatReader& r, juce::AudioPluginInstance& p, juce::AudioProcessorParameter* d,
               const SourcePath& s, bool tail, RenderSummary& sum)
-        : reader (r), plugin (p), distance (d), path (s), withTail (tail), summary (sum) {}
+        : reader (r), plugin (p), distance (d), path (s), withTail (tail), summary (sum)
+    {
+        plugin.setPlayHead (&transport);
+    }
+
+    ~Emission() { plugin.setPlayHead (nullptr); }
 
     // Fills block with the next samples: the input's, then silence for the travel time's tail
     // when there is one. Returns how many (fewer when a stream ends within the block, 0 at the
@@ -159,6 +182,7 @@ public:
                 distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt ((double) at)));
             const int piece = distance == nullptr ? n : (int) juce::jmin ((juce::int64) (n - done), automationInterval - at % automationInterval);
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), channels, done, piece);
+            transport.samples = at;
             plugin.processBlock (part, midi);
             done += piece;
         }
@@ -178,6 +202,9 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     juce::int64 position = 0;
+    RenderTransport transport;
+
+    JUCE_DECLARE_NON_COPYABLE (Emission)
 };
 
 // Writes the output: the input through the plug-in, and its tail. A stream's length is not known
