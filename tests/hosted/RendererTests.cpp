@@ -192,14 +192,10 @@ TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
 }
 
 // Automation follows the input's timeline, not the host's blocks: a moving source, with and
-// without travel time, gives the same file for every block size.
+// without travel time, gives the same file for every block size. (With the transport stopped,
+// the edit controller's late copies of the automation reached the plug-in now and then.)
 TEST_F (RendererTest, BlockSizeDoesNotChangeAMovingRender)
 {
-   #if JUCE_MAJOR_VERSION >= 8
-    // Through JUCE 8's VST3 hosting blocks of 64, 96 and 128 give the same file, 100 does not
-    // (repeatably); the cause is still open. The shipped build (JUCE 7) holds to the grid.
-    GTEST_SKIP() << "block-size independence is checked with JUCE 7's VST3 hosting";
-   #endif
     const auto input = writeSine ("in.wav", 2, 48000.0, 24, 1.0);
     for (const auto& motion : { juce::StringArray { "--distance", "10m", "--distance-to", "2km" },
                                 juce::StringArray { "--path", "100m,80m,100m", "--travel-time" } })
