@@ -57,8 +57,8 @@ public:
         for (int k = 0; k < sections; ++k)
         {
             const auto& c = list.sections[(size_t) k];
-            lanes[k] = { _mm_set1_pd (c.b0), _mm_set1_pd (c.b1), _mm_set1_pd (c.b2), _mm_set1_pd (c.a1), _mm_set1_pd (c.a2),
-                         _mm_setzero_pd(), _mm_setzero_pd() };
+            lanes[k] = { _mm_set1_pd (c.b0), _mm_set1_pd (c.b1), _mm_set1_pd (c.b2), _mm_set1_pd (c.a1),
+                         _mm_set1_pd (c.a2), _mm_setzero_pd(),   _mm_setzero_pd() };
         }
     }
 

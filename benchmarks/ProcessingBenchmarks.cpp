@@ -39,18 +39,12 @@ void setChannels (FarsoundAudioProcessor& p, int channels)
         p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } });
 }
 
-void setParam (FarsoundAudioProcessor& p, const char* id, float value)
-{
-    p.apvts.getParameter (id)->setValueNotifyingHost (value);
-}
+void setParam (FarsoundAudioProcessor& p, const char* id, float value) { p.apvts.getParameter (id)->setValueNotifyingHost (value); }
 
 using farsound::Design;
 constexpr Design classic = Design::classic, precise = Design::precise;
 
-void chooseDesign (FarsoundAudioProcessor& p, Design design)
-{
-    setParam (p, farsound::ids::design, design == precise ? 1.0f : 0.0f);
-}
+void chooseDesign (FarsoundAudioProcessor& p, Design design) { setParam (p, farsound::ids::design, design == precise ? 1.0f : 0.0f); }
 
 juce::AudioBuffer<float> noiseBlock (float amplitude = 0.25f, int channels = 2)
 {
@@ -67,7 +61,8 @@ static void TargetAttenuation (benchmark::State& state)
 {
     bool saturated = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize (farsound::targetAttenuationDb (5000.0, 0.31071383f, 0.625f, 0.7f, 1.0f, farsound::designCapDb, saturated));
+        benchmark::DoNotOptimize (
+            farsound::targetAttenuationDb (5000.0, 0.31071383f, 0.625f, 0.7f, 1.0f, farsound::designCapDb, saturated));
 }
 BENCHMARK (TargetAttenuation);
 

@@ -61,11 +61,11 @@ bool isValid (FarsoundAudioProcessor& p, const Values& v)
     {
         const auto& range = parameters[i]->getNormalisableRange();
         const bool stepped = dynamic_cast<juce::AudioParameterChoice*> (parameters[i]) != nullptr
-                          || dynamic_cast<juce::AudioParameterInt*> (parameters[i]) != nullptr
-                          || dynamic_cast<juce::AudioParameterBool*> (parameters[i]) != nullptr;
+                             || dynamic_cast<juce::AudioParameterInt*> (parameters[i]) != nullptr
+                             || dynamic_cast<juce::AudioParameterBool*> (parameters[i]) != nullptr;
         const float raw = v.raw[i], normalised = v.normalised[i];
-        if (! std::isfinite (raw) || ! std::isfinite (normalised) || normalised < 0.0f || normalised > 1.0f
-            || raw < range.start || raw > range.end || (stepped && raw != std::round (raw)))
+        if (! std::isfinite (raw) || ! std::isfinite (normalised) || normalised < 0.0f || normalised > 1.0f || raw < range.start
+            || raw > range.end || (stepped && raw != std::round (raw)))
             return false;
     }
     return true;

@@ -14,7 +14,7 @@ packages=(
   xvfb x11-utils xauth fonts-dejavu-core
   sox
   lilv-utils lv2-dev sordi lintian dpkg-dev
-  clang-14 libclang-rt-14-dev llvm-14 xxd
+  clang-14 libclang-rt-14-dev llvm-14 xxd clang-format-14
 )
 
 missing=()

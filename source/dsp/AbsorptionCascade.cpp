@@ -13,7 +13,7 @@ namespace
 bool isIdentity (const FilterSection& s) noexcept
 {
     return exactlyEqual (s.b0, 1.0) && exactlyEqual (s.b1, 0.0) && exactlyEqual (s.b2, 0.0) && exactlyEqual (s.a1, 0.0)
-        && exactlyEqual (s.a2, 0.0);
+           && exactlyEqual (s.a2, 0.0);
 }
 } // namespace
 
@@ -180,7 +180,7 @@ void AbsorptionCascade::run (double* samples, int numSamples) noexcept
             s2[c] = sections[c][k].s2;
         }
         running[r] = { Lane::broadcast (q.b0), Lane::broadcast (q.b1), Lane::broadcast (q.b2), Lane::broadcast (q.a1),
-                       Lane::broadcast (q.a2), Lane::ofValues (s1),  Lane::ofValues (s2) };
+                       Lane::broadcast (q.a2), Lane::ofValues (s1),    Lane::ofValues (s2) };
     }
 
     // At step t, section r works on sample t - r. The sections of one step do not wait for one

@@ -53,8 +53,8 @@ public:
 private:
     static bool sameCoefficients (const FilterSection& s, const BiquadCoefficients& n) noexcept
     {
-        return exactlyEqual (s.b0, n.b0) && exactlyEqual (s.b1, n.b1) && exactlyEqual (s.b2, n.b2)
-            && exactlyEqual (s.a1, n.a1) && exactlyEqual (s.a2, n.a2);
+        return exactlyEqual (s.b0, n.b0) && exactlyEqual (s.b1, n.b1) && exactlyEqual (s.b2, n.b2) && exactlyEqual (s.a1, n.a1)
+               && exactlyEqual (s.a2, n.a2);
     }
     static const BiquadCoefficients& placedOrIdentity (const SectionList& placed, int k) noexcept;
 

@@ -33,10 +33,7 @@ struct BandTable
 const BandTable bandTable;
 } // namespace
 
-double bandWeight (int point) noexcept
-{
-    return bandTable.weight[(size_t) point];
-}
+double bandWeight (int point) noexcept { return bandTable.weight[(size_t) point]; }
 
 AirConditions airConditionsFromNormalised (float temperature, float humidity) noexcept
 {
@@ -74,8 +71,7 @@ double airAbsorptionDbPerMetre (double f, const AirTerms& a) noexcept
     return 8.686 * f2 * (a.cCl + a.cT * (a.cO / (a.frO + f2 / a.frO) + a.cN / (a.frN + f2 / a.frN)));
 }
 
-double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms,
-                            float dryWet, double capDb, bool& saturated) noexcept
+double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms, float dryWet, double capDb, bool& saturated) noexcept
 {
     const double f0 = (double) (float) frequencyHz;
     const float pathMetres = scales::distanceMetres (distance);
@@ -104,11 +100,10 @@ double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& 
     return -20.0 * std::log10 (wet * wetAmplitude + (1.0 - wet) + 1.0e-30);
 }
 
-double targetAttenuationDb (double frequencyHz, float distance, float temperature,
-                            float humidity, float dryWet, double capDb, bool& saturated) noexcept
+double targetAttenuationDb (double frequencyHz, float distance, float temperature, float humidity, float dryWet, double capDb,
+                            bool& saturated) noexcept
 {
-    return targetAttenuationDb (frequencyHz, distance, airTermsFromNormalised (temperature, humidity),
-                                dryWet, capDb, saturated);
+    return targetAttenuationDb (frequencyHz, distance, airTermsFromNormalised (temperature, humidity), dryWet, capDb, saturated);
 }
 
 } // namespace farsound

@@ -47,12 +47,12 @@ double airAbsorptionDbPerMetre (double frequencyHz, const AirTerms& terms) noexc
 // Attenuation in dB (>= 0) of the air path at frequencyHz for the four normalised parameter
 // values: band-averaged, limited to capDb, then blended with the dry signal by dryWet.
 // saturated reports whether the band value reached designCapDb.
-double targetAttenuationDb (double frequencyHz, float distance, float temperature,
-                            float humidity, float dryWet, double capDb, bool& saturated) noexcept;
+double targetAttenuationDb (double frequencyHz, float distance, float temperature, float humidity, float dryWet, double capDb,
+                            bool& saturated) noexcept;
 
 // The same with the air terms already computed (the response graph evaluates many
 // frequencies for one temperature and humidity).
-double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms,
-                            float dryWet, double capDb, bool& saturated) noexcept;
+double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms, float dryWet, double capDb,
+                            bool& saturated) noexcept;
 
 } // namespace farsound

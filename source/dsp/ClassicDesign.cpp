@@ -10,7 +10,7 @@
 namespace farsound
 {
 
-const std::array<double, 12> baseAnchorFrequencies { 100.0, 200.0, 400.0, 800.0, 1500.0, 3000.0,
+const std::array<double, 12> baseAnchorFrequencies { 100.0,  200.0,   400.0,   800.0,   1500.0,  3000.0,
                                                      6000.0, 10000.0, 12000.0, 14000.0, 16000.0, 18000.0 };
 
 namespace
@@ -126,13 +126,9 @@ AnchorValues realisedAttenuationDb (const AnchorList& anchors, const StepGains& 
     return realisedFromRuns (anchors, placeRuns (anchors, gains, tables), tables);
 }
 
-bool isInDiagnosticWindow (float distance) noexcept
-{
-    return std::abs (distance - 0.5f) < 0.01f;
-}
+bool isInDiagnosticWindow (float distance) noexcept { return std::abs (distance - 0.5f) < 0.01f; }
 
-void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out,
-                           DiagnosticTable* table) noexcept
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, DiagnosticTable* table) noexcept
 {
     out.anchors = buildAnchorList (inputs);
     const auto& anchors = out.anchors;

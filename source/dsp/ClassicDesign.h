@@ -95,12 +95,10 @@ struct ClassicDesign
 struct DiagnosticTable;
 
 // The whole design. When table is given, the numbers of the diagnostic table are recorded in it.
-void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out,
-                           DiagnosticTable* table) noexcept;
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, DiagnosticTable* table) noexcept;
 
 // The same, writing the diagnostic table's text to diagnostics (off the audio thread: tools and
 // tests).
-void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out,
-                           std::ostream& diagnostics);
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, std::ostream& diagnostics);
 
 } // namespace farsound

@@ -17,8 +17,5 @@ enum class Design
 constexpr std::array<const char*, 2> designChoices { "Classic", "Precise" };
 
 // The design a stored value (an index) stands for.
-constexpr Design designForValue (float storedIndex) noexcept
-{
-    return storedIndex >= 0.5f ? Design::precise : Design::classic;
-}
+constexpr Design designForValue (float storedIndex) noexcept { return storedIndex >= 0.5f ? Design::precise : Design::classic; }
 } // namespace farsound

@@ -138,10 +138,7 @@ DiagnosticTable* DiagnosticChannel::beginTable() noexcept
     return &slots[written.load (std::memory_order_relaxed) % capacity];
 }
 
-void DiagnosticChannel::commitTable() noexcept
-{
-    written.store (written.load (std::memory_order_relaxed) + 1, std::memory_order_release);
-}
+void DiagnosticChannel::commitTable() noexcept { written.store (written.load (std::memory_order_relaxed) + 1, std::memory_order_release); }
 
 void DiagnosticChannel::writePending()
 {

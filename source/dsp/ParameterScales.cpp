@@ -44,15 +44,9 @@ float altitudeMetres (float value) noexcept { return maxAltitudeMetres * clampUn
 
 float altitudeFeet (float value) noexcept { return altitudeMetres (value) / metresPerFoot; }
 
-double normalisedAltitudeForMetres (double metres) noexcept
-{
-    return std::clamp (metres / (double) maxAltitudeMetres, 0.0, 1.0);
-}
+double normalisedAltitudeForMetres (double metres) noexcept { return std::clamp (metres / (double) maxAltitudeMetres, 0.0, 1.0); }
 
-double pressureRatioAtAltitude (float value) noexcept
-{
-    return std::pow (1.0 - 2.25577e-5 * (double) altitudeMetres (value), 5.25588);
-}
+double pressureRatioAtAltitude (float value) noexcept { return std::pow (1.0 - 2.25577e-5 * (double) altitudeMetres (value), 5.25588); }
 
 float distanceAttDb (float value) noexcept
 {
@@ -99,14 +93,8 @@ double metresForNormalisedDistance (double value) noexcept
     return metresForFeet (x * x * x * x * (double) maxDistanceFeet);
 }
 
-double normalisedDistanceAttForDb (double dbPerDoubling) noexcept
-{
-    return std::sqrt (std::clamp (dbPerDoubling / 18.0, 0.0, 1.0));
-}
+double normalisedDistanceAttForDb (double dbPerDoubling) noexcept { return std::sqrt (std::clamp (dbPerDoubling / 18.0, 0.0, 1.0)); }
 
-double normalisedGainForDb (double db) noexcept
-{
-    return std::clamp (std::pow (10.0, (db - 20.0) / 80.0), 0.0, 1.0);
-}
+double normalisedGainForDb (double db) noexcept { return std::clamp (std::pow (10.0, (db - 20.0) / 80.0), 0.0, 1.0); }
 } // namespace scales
 } // namespace farsound

@@ -23,20 +23,20 @@ constexpr const char* travel = "travel";
 
 namespace defaults
 {
-constexpr float distance = 0.31071383f;    // 300 m
-constexpr float temperature = 0.625f;      // 68 F, 20 C
-constexpr float humidity = 0.7f;           // 70 %
-constexpr float distanceAtt = 0.0f;        // no level drop
-constexpr float dryWet = 1.0f;             // fully wet
-constexpr float gain = 0.56233484f;        // 0 dB
-constexpr float altitude = 0.0f;           // sea level
+constexpr float distance = 0.31071383f; // 300 m
+constexpr float temperature = 0.625f;   // 68 F, 20 C
+constexpr float humidity = 0.7f;        // 70 %
+constexpr float distanceAtt = 0.0f;     // no level drop
+constexpr float dryWet = 1.0f;          // fully wet
+constexpr float gain = 0.56233484f;     // 0 dB
+constexpr float altitude = 0.0f;        // sea level
 } // namespace defaults
 
 namespace scales
 {
 constexpr float maxDistanceFeet = 105600.0f; // 20 miles
 constexpr float metresPerFoot = 0.3048f;
-constexpr double feetPerMetre = 3.28084;     // the level drop's conversion
+constexpr double feetPerMetre = 3.28084; // the level drop's conversion
 constexpr float feetPerMile = 5280.0f;
 
 float clampUnit (float value) noexcept;

@@ -71,7 +71,10 @@ std::string travelText (float index) { return travelChoices[(size_t) travelForVa
 
 // The same text in both unit systems.
 template <std::string (*text) (float)>
-std::string sameInBothUnits (float v, Units) { return text (v); }
+std::string sameInBothUnits (float v, Units)
+{
+    return text (v);
+}
 
 // ---- Parsing -------------------------------------------------------------------------------
 
@@ -231,27 +234,26 @@ ParsedValue parseDesign (const std::string& text) { return parseChoice (text, de
 ParsedValue parseTravel (const std::string& text) { return parseChoice (text, travelChoices, "--travel must be off, doppler or delay"); }
 
 const std::array<ParameterRow, numParameters> rows { {
-    { ids::distance, "Distance", defaults::distance, nullptr, 0, true, distanceHostText, distanceDisplayText,
-      parseDistance, "--distance", "D", "300m, 1.5km, 984ft, 2mi (0 to 20 mi)" },
-    { ids::temperature, "Temperature", defaults::temperature, nullptr, 0, true, temperatureHostText,
-      temperatureDisplayText, parseTemperature, "--temperature", "T", "20C or 68F (-30 to 50 C)" },
-    { ids::humidity, "Humidity", defaults::humidity, nullptr, 0, true, humidityText, sameInBothUnits<humidityText>,
-      parseHumidity, "--humidity", "H", "relative humidity in percent (0 to 100)" },
-    { ids::distanceAtt, "Distance Att", defaults::distanceAtt, nullptr, 0, true, distanceAttText,
-      sameInBothUnits<distanceAttText>, parseDistanceAtt, "--distance-att", "A", "level drop in dB per doubling of distance (0 to 18)" },
-    { ids::dryWet, "Dry/Wet", defaults::dryWet, nullptr, 0, true, dryWetText, sameInBothUnits<dryWetText>, parseDryWet,
-      "--dry-wet", "W", "share of the effect in percent (0 to 100)" },
+    { ids::distance, "Distance", defaults::distance, nullptr, 0, true, distanceHostText, distanceDisplayText, parseDistance, "--distance",
+      "D", "300m, 1.5km, 984ft, 2mi (0 to 20 mi)" },
+    { ids::temperature, "Temperature", defaults::temperature, nullptr, 0, true, temperatureHostText, temperatureDisplayText,
+      parseTemperature, "--temperature", "T", "20C or 68F (-30 to 50 C)" },
+    { ids::humidity, "Humidity", defaults::humidity, nullptr, 0, true, humidityText, sameInBothUnits<humidityText>, parseHumidity,
+      "--humidity", "H", "relative humidity in percent (0 to 100)" },
+    { ids::distanceAtt, "Distance Att", defaults::distanceAtt, nullptr, 0, true, distanceAttText, sameInBothUnits<distanceAttText>,
+      parseDistanceAtt, "--distance-att", "A", "level drop in dB per doubling of distance (0 to 18)" },
+    { ids::dryWet, "Dry/Wet", defaults::dryWet, nullptr, 0, true, dryWetText, sameInBothUnits<dryWetText>, parseDryWet, "--dry-wet", "W",
+      "share of the effect in percent (0 to 100)" },
     { ids::gain, "Gain", defaults::gain, nullptr, 0, true, gainText, sameInBothUnits<gainText>, parseGain, "--gain", "G",
       "output gain in dB (up to +20) or -inf" },
     // Not automatable: a design change mid-note is a mix decision, not a gesture.
-    { ids::design, "Design", 0.0f, designChoices.data(), (int) designChoices.size(), false, designText,
-      sameInBothUnits<designText>, parseDesign, "--design", "D", "classic (default) or precise: how the cascade follows the curve" },
-    { ids::altitude, "Altitude", defaults::altitude, nullptr, 0, true, altitudeHostText, altitudeDisplayText,
-      parseAltitude, "--altitude", "ALT", "1600m or 5250ft above sea level (0 to 9000 m): the air's pressure" },
+    { ids::design, "Design", 0.0f, designChoices.data(), (int) designChoices.size(), false, designText, sameInBothUnits<designText>,
+      parseDesign, "--design", "D", "classic (default) or precise: how the cascade follows the curve" },
+    { ids::altitude, "Altitude", defaults::altitude, nullptr, 0, true, altitudeHostText, altitudeDisplayText, parseAltitude, "--altitude",
+      "ALT", "1600m or 5250ft above sea level (0 to 9000 m): the air's pressure" },
     // Not automatable: switching it on takes memory, which is made ready off the audio thread.
-    { ids::travel, "Travel Time", 0.0f, travelChoices.data(), (int) travelChoices.size(), false, travelText,
-      sameInBothUnits<travelText>, parseTravel, "--travel", "MODE",
-      "off (default), doppler or delay: the sound arrives after its travel time" },
+    { ids::travel, "Travel Time", 0.0f, travelChoices.data(), (int) travelChoices.size(), false, travelText, sameInBothUnits<travelText>,
+      parseTravel, "--travel", "MODE", "off (default), doppler or delay: the sound arrives after its travel time" },
 } };
 } // namespace
 

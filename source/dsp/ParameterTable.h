@@ -26,9 +26,9 @@ struct ParsedValue
 
 struct ParameterRow
 {
-    const char* id;     // the saved state's key and the LV2 symbol: never renamed
-    const char* name;   // the host's name
-    float defaultValue; // stored value; for a choice, the index of the default choice
+    const char* id;                       // the saved state's key and the LV2 symbol: never renamed
+    const char* name;                     // the host's name
+    float defaultValue;                   // stored value; for a choice, the index of the default choice
     const char* const* choices = nullptr; // a choice parameter's names (null for a continuous one)
     int numChoices = 0;
     bool automatable = true;

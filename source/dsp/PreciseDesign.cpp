@@ -24,9 +24,9 @@ constexpr double floorWhereSaturatedDb = 60.0; // where the target cuts 60 dB or
 constexpr double pullToEstimate = 0.002;       // weight of the estimate against the grid's errors
 
 // Levenberg-Marquardt: steps per design and damping.
-constexpr int stepsPerRedesign = 1;   // each redesign continues from the one 63 samples before
-constexpr int stepsToStart = 8;       // a first design on the audio thread, after a switch
-constexpr int stepsFromScratch = 60;  // off the audio thread
+constexpr int stepsPerRedesign = 1;  // each redesign continues from the one 63 samples before
+constexpr int stepsToStart = 8;      // a first design on the audio thread, after a switch
+constexpr int stepsFromScratch = 60; // off the audio thread
 constexpr double convergedStepDb = 0.002;
 constexpr double startingDamping = 1.0e-3;
 constexpr double smallestDamping = 1.0e-4;

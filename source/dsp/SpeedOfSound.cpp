@@ -18,11 +18,9 @@ double speedOfSound (double t, double relativeHumidityPercent, double p) noexcep
     const double xc = carbonDioxideMoleFraction;
 
     const double t2 = t * t;
-    return 331.5024 + 0.603055 * t - 0.000528 * t2
-         + (51.471935 + 0.1495874 * t - 0.000782 * t2) * xw
-         + (-1.82e-7 + 3.73e-8 * t - 2.93e-10 * t2) * p
-         + (-85.20931 - 0.228525 * t + 5.91e-5 * t2) * xc
-         - 2.835149 * xw * xw - 2.15e-13 * p * p + 29.179762 * xc * xc + 0.000486 * xw * p * xc;
+    return 331.5024 + 0.603055 * t - 0.000528 * t2 + (51.471935 + 0.1495874 * t - 0.000782 * t2) * xw
+           + (-1.82e-7 + 3.73e-8 * t - 2.93e-10 * t2) * p + (-85.20931 - 0.228525 * t + 5.91e-5 * t2) * xc - 2.835149 * xw * xw
+           - 2.15e-13 * p * p + 29.179762 * xc * xc + 0.000486 * xw * p * xc;
 }
 
 double speedOfSoundFromNormalised (float temperature, float humidity, float altitude) noexcept

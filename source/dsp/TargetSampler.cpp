@@ -10,7 +10,7 @@ namespace farsound
 {
 namespace
 {
-constexpr double smoothBandDb = 12.0; // below this spread across the band, every fifth point
+constexpr double smoothBandDb = 12.0;                   // below this spread across the band, every fifth point
 constexpr double dbToNepersPower = 0.23025850929940457; // ln(10) / 10
 
 double pointDb (double f, double pathMetres, const AirTerms& terms) noexcept

@@ -65,7 +65,7 @@ std::size_t TravelDelay::memoryBytes (int numChannels, double sampleRate, double
 {
     const auto history = historyFor (sampleRate, maxDelaySeconds);
     return (size_t) std::clamp (numChannels, 1, maxChannels) * (size_t) (history + FractionalKernels::maxTaps) * sizeof (float)
-         + (size_t) (history / knotSpacing + 4) * sizeof (double);
+           + (size_t) (history / knotSpacing + 4) * sizeof (double);
 }
 
 void TravelDelay::addKnot (double target) noexcept
@@ -135,12 +135,14 @@ TravelDelay::Source TravelDelay::wanted (Travel mode) const noexcept
     const double delay = latestTarget;
     switch (mode)
     {
-        case Travel::doppler: return { Source::gliding, 0.0 };
+        case Travel::doppler:
+            return { Source::gliding, 0.0 };
         case Travel::delay:
             if (current.kind == Source::fixed && std::abs (current.delay - delay) <= sameDelay)
                 return current;
             return { Source::fixed, delay };
-        case Travel::off: break;
+        case Travel::off:
+            break;
     }
     return { Source::direct, 0.0 };
 }
@@ -179,9 +181,15 @@ void TravelDelay::read (const Source& source, const Position& glide, const float
 {
     switch (source.kind)
     {
-        case Source::direct: std::copy (input, input + channels, out); return;
-        case Source::gliding: readAt (glide, out); return;
-        case Source::fixed: readAt (delayedBy (source.delay), out); return;
+        case Source::direct:
+            std::copy (input, input + channels, out);
+            return;
+        case Source::gliding:
+            readAt (glide, out);
+            return;
+        case Source::fixed:
+            readAt (delayedBy (source.delay), out);
+            return;
     }
 }
 
@@ -232,9 +240,12 @@ double TravelDelay::currentDelay() const noexcept
 {
     switch (current.kind)
     {
-        case Source::gliding: return glideDelay;
-        case Source::fixed: return current.delay;
-        case Source::direct: break;
+        case Source::gliding:
+            return glideDelay;
+        case Source::fixed:
+            return current.delay;
+        case Source::direct:
+            break;
     }
     return 0.0;
 }

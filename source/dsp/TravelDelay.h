@@ -62,7 +62,12 @@ private:
     // What a frame of output reads: the input itself, the gliding emission point, or a fixed delay.
     struct Source
     {
-        enum Kind { direct, gliding, fixed } kind = direct;
+        enum Kind
+        {
+            direct,
+            gliding,
+            fixed
+        } kind = direct;
         double delay = 0.0;
     };
 
@@ -86,8 +91,8 @@ private:
     const FractionalKernels& kernels;
     int channels;
     double rate;
-    double longest;          // samples
-    std::int64_t capacity;   // samples of history per channel
+    double longest;                       // samples
+    std::int64_t capacity;                // samples of history per channel
     std::vector<float> ring[maxChannels]; // capacity + FractionalKernels::maxTaps (a mirror of the start)
     std::vector<double> knots;
     std::int64_t written = 0;   // frames written; the next is sample `written`

@@ -22,8 +22,7 @@ void drawVerticalSectionLabel (juce::Graphics& g, const juce::String& text, juce
     const auto px = (float) (area.getX() + offset);
     const auto cy = (float) area.getCentreY();
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, px, cy));
-    g.drawText (text, juce::Rectangle<float> ((float) area.getX() - 50.0f, cy - 10.0f, 132.0f, 20.0f),
-                juce::Justification::centred, true);
+    g.drawText (text, juce::Rectangle<float> ((float) area.getX() - 50.0f, cy - 10.0f, 132.0f, 20.0f), juce::Justification::centred, true);
 }
 } // namespace
 

@@ -16,8 +16,8 @@ juce::Colour roleColour (const juce::Slider& slider)
     return ink;
 }
 
-void FarsoundLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
-                                            float startAngle, float endAngle, juce::Slider& slider)
+void FarsoundLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle,
+                                            float endAngle, juce::Slider& slider)
 {
     const auto accent = roleColour (slider);
     const bool large = width > 100;
@@ -47,8 +47,7 @@ void FarsoundLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     g.strokePath (arc, juce::PathStrokeType (large ? 5.0f : 4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     g.setColour (accent.withAlpha (0.22f));
-    g.drawEllipse (left - 4.0f, top - 4.0f, juce::jmax (diameter + 8.0f, 0.0f), juce::jmax (diameter + 8.0f, 0.0f),
-                   large ? 2.0f : 1.4f);
+    g.drawEllipse (left - 4.0f, top - 4.0f, juce::jmax (diameter + 8.0f, 0.0f), juce::jmax (diameter + 8.0f, 0.0f), large ? 2.0f : 1.4f);
 
     juce::Path pointer;
     pointer.addRoundedRectangle (-2.0f, -0.62f * r, 4.0f, 0.62f * r * 0.72f, 2.0f, 2.0f, true, true, true, true);
@@ -61,8 +60,8 @@ void FarsoundLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     g.fillEllipse (left + (diameter - d) / 2.0f - 0.22f * r, top + (diameter - d) / 2.0f - 0.2f * r, d, d);
 }
 
-void FarsoundLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                            float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+void FarsoundLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float,
+                                            juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const float trackX = (float) x + 2.0f;
     const float trackY = (float) y + 0.35f * (float) height;
@@ -88,6 +87,5 @@ void FarsoundLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g
     g.setFont (label.getLookAndFeel().getLabelFont (label));
     const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
     g.drawFittedText (box.getTextWhenNothingSelected(), area, label.getJustificationType(),
-                      juce::jmax (1, (int) ((float) area.getHeight() / label.getFont().getHeight())),
-                      label.getMinimumHorizontalScale());
+                      juce::jmax (1, (int) ((float) area.getHeight() / label.getFont().getHeight())), label.getMinimumHorizontalScale());
 }

@@ -12,12 +12,10 @@ using namespace farsound::palette;
 
 namespace
 {
-void drawTextIn (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
-                 juce::Justification justification)
+void drawTextIn (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h, juce::Justification justification)
 {
     g.drawText (text, juce::Rectangle<float> (x, y, w, h), justification, true);
 }
-
 
 void drawIconAndTitle (juce::Graphics& g, float fx, float fy)
 {

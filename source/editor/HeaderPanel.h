@@ -22,7 +22,10 @@ public:
         farsound::Travel travel;
         double sampleRate;
 
-        auto tied() const { return std::tie (distance, temperature, humidity, distanceAtt, dryWet, gain, altitude, metric, design, travel, sampleRate); }
+        auto tied() const
+        {
+            return std::tie (distance, temperature, humidity, distanceAtt, dryWet, gain, altitude, metric, design, travel, sampleRate);
+        }
         bool operator== (const Values& o) const { return tied() == o.tied(); }
     };
 

@@ -28,9 +28,8 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (juce::AudioProcessor
     const float startAngle = juce::MathConstants<float>::pi * 1.18f;
     const float endAngle = juce::MathConstants<float>::pi * 2.82f;
     const std::pair<juce::Slider*, const char*> sliders[] = {
-        { &distanceSlider, "magenta" }, { &temperatureSlider, "cyan" }, { &humiditySlider, "cyan" },
-        { &distanceAttSlider, "coral" }, { &dryWetSlider, "coral" }, { &gainSlider, "coral" },
-        { &altitudeSlider, "cyan" },
+        { &distanceSlider, "magenta" }, { &temperatureSlider, "cyan" }, { &humiditySlider, "cyan" }, { &distanceAttSlider, "coral" },
+        { &dryWetSlider, "coral" },     { &gainSlider, "coral" },       { &altitudeSlider, "cyan" },
     };
     for (auto [slider, role] : sliders)
     {
@@ -42,9 +41,8 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (juce::AudioProcessor
     for (const auto& entry : sliders)
         addAndMakeVisible (*entry.first);
 
-    std::unique_ptr<Attachment>* attachments[] = { &distanceAttachment, &temperatureAttachment, &humidityAttachment,
-                                                   &distanceAttAttachment, &dryWetAttachment, &gainAttachment,
-                                                   &altitudeAttachment };
+    std::unique_ptr<Attachment>* attachments[] = { &distanceAttachment, &temperatureAttachment, &humidityAttachment, &distanceAttAttachment,
+                                                   &dryWetAttachment,   &gainAttachment,        &altitudeAttachment };
     for (int i = 0; i < numKnobs; ++i)
         *attachments[i] = std::make_unique<Attachment> (feed.parameterState(), farsound::parameterRow (knobParameters[(size_t) i]).id,
                                                         getSlider (i));
@@ -105,9 +103,9 @@ void FarsoundAudioProcessorEditor::timerCallback()
 void FarsoundAudioProcessorEditor::showHeader()
 {
     auto value = [] (const juce::Slider& s) { return juce::jlimit (0.0f, 1.0f, (float) s.getValue()); };
-    const HeaderPanel::Values v { value (distanceSlider), value (temperatureSlider), value (humiditySlider), value (distanceAttSlider),
-                                  value (dryWetSlider), value (gainSlider), value (altitudeSlider), useMetricUnits, feed.chosenDesign(),
-                                  feed.chosenTravel(), feed.getCurrentSampleRate() };
+    const HeaderPanel::Values v { value (distanceSlider), value (temperatureSlider), value (humiditySlider),     value (distanceAttSlider),
+                                  value (dryWetSlider),   value (gainSlider),        value (altitudeSlider),     useMetricUnits,
+                                  feed.chosenDesign(),    feed.chosenTravel(),       feed.getCurrentSampleRate() };
     header.show (v);
     graph.show ({ v.distance, v.temperature, v.humidity, v.dryWet, v.altitude },
                 farsound::headerFigures (v.distance, v.distanceAtt, v.gain, v.metric).distanceDropDb, v.design, v.sampleRate);
@@ -138,8 +136,8 @@ void FarsoundAudioProcessorEditor::configureUnitToggle()
     };
 }
 
-void FarsoundAudioProcessorEditor::configureChoiceButton (juce::TextButton& button, const char* parameterId, int index,
-                                                          int count, const char* text)
+void FarsoundAudioProcessorEditor::configureChoiceButton (juce::TextButton& button, const char* parameterId, int index, int count,
+                                                          const char* text)
 {
     button.setButtonText (text);
     button.setClickingTogglesState (false);

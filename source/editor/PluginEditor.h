@@ -33,20 +33,31 @@ public:
     // The parameters the knobs set, in the order of getSlider and getValueLabel.
     static constexpr int numKnobs = 7;
     static constexpr std::array<farsound::Parameter, numKnobs> knobParameters {
-        farsound::Parameter::distance, farsound::Parameter::temperature, farsound::Parameter::humidity,
-        farsound::Parameter::distanceAtt, farsound::Parameter::dryWet, farsound::Parameter::gain,
-        farsound::Parameter::altitude,
+        farsound::Parameter::distance, farsound::Parameter::temperature, farsound::Parameter::humidity, farsound::Parameter::distanceAtt,
+        farsound::Parameter::dryWet,   farsound::Parameter::gain,        farsound::Parameter::altitude,
     };
 
     // Views for tests and tools.
     float getDisplayPeakLeft() const noexcept { return meters.displayPeak (0); }
     float getDisplayPeakRight() const noexcept { return meters.displayPeak (1); }
     bool isShowingMetricUnits() const noexcept { return useMetricUnits; }
-    juce::Slider& getSlider (int index) { return *std::array<juce::Slider*, numKnobs> { &distanceSlider, &temperatureSlider, &humiditySlider, &distanceAttSlider, &dryWetSlider, &gainSlider, &altitudeSlider }[(size_t) index]; }
-    juce::Label& getValueLabel (int index) { return *std::array<juce::Label*, numKnobs> { &distanceValueLabel, &temperatureValueLabel, &humidityValueLabel, &distanceAttValueLabel, &dryWetValueLabel, &gainValueLabel, &altitudeValueLabel }[(size_t) index]; }
+    juce::Slider& getSlider (int index)
+    {
+        return *std::array<juce::Slider*, numKnobs> { &distanceSlider, &temperatureSlider, &humiditySlider, &distanceAttSlider,
+                                                      &dryWetSlider,   &gainSlider,        &altitudeSlider }[(size_t) index];
+    }
+    juce::Label& getValueLabel (int index)
+    {
+        return *std::array<juce::Label*, numKnobs> { &distanceValueLabel,    &temperatureValueLabel, &humidityValueLabel,
+                                                     &distanceAttValueLabel, &dryWetValueLabel,      &gainValueLabel,
+                                                     &altitudeValueLabel }[(size_t) index];
+    }
     juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
     juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
-    juce::TextButton& getDesignButton (farsound::Design d) noexcept { return d == farsound::Design::precise ? preciseButton : classicButton; }
+    juce::TextButton& getDesignButton (farsound::Design d) noexcept
+    {
+        return d == farsound::Design::precise ? preciseButton : classicButton;
+    }
     juce::TextButton& getTravelButton (farsound::Travel t) noexcept { return travelButtons[(size_t) t]; }
 
 private:
@@ -71,15 +82,15 @@ private:
     ResponseGraphView graph;
 
     juce::Slider distanceSlider, temperatureSlider, humiditySlider, distanceAttSlider, dryWetSlider, gainSlider, altitudeSlider;
-    juce::Label distanceValueLabel, temperatureValueLabel, humidityValueLabel, distanceAttValueLabel,
-        dryWetValueLabel, gainValueLabel, altitudeValueLabel;
+    juce::Label distanceValueLabel, temperatureValueLabel, humidityValueLabel, distanceAttValueLabel, dryWetValueLabel, gainValueLabel,
+        altitudeValueLabel;
     juce::ComboBox locationComboBox;
     juce::TextButton unitToggle;
     juce::TextButton classicButton, preciseButton;
     std::array<juce::TextButton, farsound::travelChoices.size()> travelButtons;
 
-    std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment,
-        distanceAttAttachment, dryWetAttachment, gainAttachment, altitudeAttachment;
+    std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment, distanceAttAttachment, dryWetAttachment,
+        gainAttachment, altitudeAttachment;
 
     bool useMetricUnits = false;
     bool ignoreLocationChange = false;

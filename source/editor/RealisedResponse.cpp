@@ -10,9 +10,9 @@ namespace farsound
 const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (const DesignInputs& in, double sampleRate, Design design)
 {
     const bool same = key.valid && key.design == design && exactlyEqual (key.sampleRate, sampleRate)
-                   && exactlyEqual (key.inputs.distance, in.distance) && exactlyEqual (key.inputs.temperature, in.temperature)
-                   && exactlyEqual (key.inputs.humidity, in.humidity) && exactlyEqual (key.inputs.dryWet, in.dryWet)
-                   && exactlyEqual (key.inputs.altitude, in.altitude);
+                      && exactlyEqual (key.inputs.distance, in.distance) && exactlyEqual (key.inputs.temperature, in.temperature)
+                      && exactlyEqual (key.inputs.humidity, in.humidity) && exactlyEqual (key.inputs.dryWet, in.dryWet)
+                      && exactlyEqual (key.inputs.altitude, in.altitude);
     if (same)
         return levels;
     key = { in, sampleRate, design, true };

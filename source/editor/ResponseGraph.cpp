@@ -28,7 +28,10 @@ struct GraphScale
     float x (float hz) const { return (float) area.getX() + (float) area.getWidth() * std::log (hz / 20.0f) / 6.9077554f; }
     float y (float level) const { return (float) area.getY() + (float) area.getHeight() * level / -30.0f; }
     // The point at a fraction (0..1) of the way across, at a level.
-    juce::Point<float> at (float across, float level) const { return { (float) area.getX() + (float) area.getWidth() * across, y (level) }; }
+    juce::Point<float> at (float across, float level) const
+    {
+        return { (float) area.getX() + (float) area.getWidth() * across, y (level) };
+    }
 };
 
 // The background, the grid lines of every frequency and level, and their labels.
@@ -56,8 +59,7 @@ void drawGrid (juce::Graphics& g, const GraphScale& scale)
         g.setColour (juce::Colours::white.withAlpha (0.16f));
         g.drawVerticalLine (xi, top, bottom);
 
-        const juce::String label = f < 1000.0f ? juce::String ((int) f)
-                                 : juce::String ((double) (f / 1000.0f), f < 10000.0f ? 1 : 0) + "K";
+        const juce::String label = f < 1000.0f ? juce::String ((int) f) : juce::String ((double) (f / 1000.0f), f < 10000.0f ? 1 : 0) + "K";
         g.setColour (paper.withAlpha (0.62f));
         g.drawText (label, juce::Rectangle<float> ((float) xi - 22.0f, bottom - 16.0f, 44.0f, 14.0f), juce::Justification::centred, true);
     }
@@ -82,7 +84,8 @@ void drawRealised (juce::Graphics& g, const GraphScale& scale, const ResponseGra
         const float level = (*in.realisedDb)[(size_t) i];
         if (std::isnan (level))
             break;
-        const juce::Point<float> point ((float) scale.area.getX() + (float) scale.area.getWidth() * (float) i / (float) (responseGraphPoints - 1),
+        const juce::Point<float> point ((float) scale.area.getX()
+                                            + (float) scale.area.getWidth() * (float) i / (float) (responseGraphPoints - 1),
                                         scale.y (juce::jlimit (-30.0f, 0.0f, level - in.distanceDropDb)));
         if (i == 0)
             realised.startNewSubPath (point);

@@ -28,8 +28,5 @@ float presetTemperatureValue (const LocationPreset& preset) noexcept
     return scales::normalisedTemperatureForFahrenheit (preset.temperatureF);
 }
 
-float presetHumidityValue (const LocationPreset& preset) noexcept
-{
-    return scales::clampUnit (preset.humidityPercent / 100.0f);
-}
+float presetHumidityValue (const LocationPreset& preset) noexcept { return scales::clampUnit (preset.humidityPercent / 100.0f); }
 } // namespace farsound

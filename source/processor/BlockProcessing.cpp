@@ -14,8 +14,8 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 48000.0;
 
-    for (auto* smoother : { &distanceSmoothed, &temperatureSmoothed, &humiditySmoothed,
-                            &distanceAttSmoothed, &dryWetSmoothed, &gainSmoothed, &altitudeSmoothed })
+    for (auto* smoother : { &distanceSmoothed, &temperatureSmoothed, &humiditySmoothed, &distanceAttSmoothed, &dryWetSmoothed,
+                            &gainSmoothed, &altitudeSmoothed })
         smoother->reset (currentSampleRate, smoothingSeconds);
     travelDistanceSmoothed.reset (currentSampleRate, smoothingSeconds);
     followParameters (true);
@@ -31,8 +31,8 @@ void FarsoundAudioProcessor::prepareToPlay (double sampleRate, int)
     {
         // Off the audio thread: the first design of a new rate may iterate to the end.
         farsound::SectionList first;
-        preciseDesigner.designConverged ({ distanceParam->load(), temperatureParam->load(), humidityParam->load(),
-                                           dryWetParam->load(), altitudeParam->load() }, first);
+        preciseDesigner.designConverged (
+            { distanceParam->load(), temperatureParam->load(), humidityParam->load(), dryWetParam->load(), altitudeParam->load() }, first);
     }
     stateRestoredSincePrepare = false;
 
@@ -95,9 +95,9 @@ void FarsoundAudioProcessor::takeOrReturnTravelDelay (farsound::Travel mode) noe
 void FarsoundAudioProcessor::followParameters (bool jump) noexcept
 {
     const std::pair<Smoother*, std::atomic<float>*> pairs[] = {
-        { &distanceSmoothed, distanceParam }, { &temperatureSmoothed, temperatureParam },
-        { &humiditySmoothed, humidityParam }, { &distanceAttSmoothed, distanceAttParam },
-        { &dryWetSmoothed, dryWetParam }, { &gainSmoothed, gainParam }, { &altitudeSmoothed, altitudeParam },
+        { &distanceSmoothed, distanceParam },       { &temperatureSmoothed, temperatureParam }, { &humiditySmoothed, humidityParam },
+        { &distanceAttSmoothed, distanceAttParam }, { &dryWetSmoothed, dryWetParam },           { &gainSmoothed, gainParam },
+        { &altitudeSmoothed, altitudeParam },
     };
     for (const auto& [smoother, param] : pairs)
     {
@@ -158,9 +158,8 @@ void FarsoundAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer) 
     double gains[redesignInterval], drops[redesignInterval], knotTargets[redesignInterval];
     for (int start = 0; start < numSamples;)
     {
-        const int untilRedesign = coeffUpdateCounter == 0 || coeffUpdateCounter >= redesignInterval
-                                      ? redesignInterval
-                                      : redesignInterval - coeffUpdateCounter;
+        const int untilRedesign = coeffUpdateCounter == 0 || coeffUpdateCounter >= redesignInterval ? redesignInterval
+                                                                                                    : redesignInterval - coeffUpdateCounter;
         const int length = juce::jmin (untilRedesign, numSamples - start);
         bool ordinary = true;
 

@@ -2,9 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant",
-                                     "-Wcast-align", "-Wsign-conversion", "-Wpedantic", "-Wunused-parameter",
-                                     "-Wfloat-equal", "-Wextra-semi")
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wzero-as-null-pointer-constant", "-Wcast-align",
+                                     "-Wsign-conversion", "-Wpedantic", "-Wunused-parameter", "-Wfloat-equal", "-Wextra-semi")
 #include <pluginterfaces/vst/ivsthostapplication.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 

@@ -12,15 +12,17 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& r
 {
     const juce::ParameterID id { row.id, 1 };
     if (row.isChoice())
-        return std::make_unique<juce::AudioParameterChoice> (
-            id, row.name, juce::StringArray (row.choices, row.numChoices), (int) row.defaultValue,
-            juce::AudioParameterChoiceAttributes().withAutomatable (row.automatable));
+        return std::make_unique<juce::AudioParameterChoice> (id, row.name, juce::StringArray (row.choices, row.numChoices),
+                                                             (int) row.defaultValue,
+                                                             juce::AudioParameterChoiceAttributes().withAutomatable (row.automatable));
 
     auto* toText = row.hostText;
     return std::make_unique<juce::AudioParameterFloat> (
         id, row.name, juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f, false), row.defaultValue,
-        juce::AudioParameterFloatAttributes().withAutomatable (row.automatable).withStringFromValueFunction (
-            [toText] (float value, int /* maximumLength: texts are never shortened */) { return juce::String (toText (value)); }));
+        juce::AudioParameterFloatAttributes()
+            .withAutomatable (row.automatable)
+            .withStringFromValueFunction (
+                [toText] (float value, int /* maximumLength: texts are never shortened */) { return juce::String (toText (value)); }));
 }
 
 juce::String hostText (Parameter p, float value) { return parameterRow (p).hostText (value); }

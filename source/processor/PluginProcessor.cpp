@@ -188,7 +188,4 @@ void FarsoundAudioProcessor::runOverHistory (int samples) noexcept
 }
 
 // The framework's VST3 entry points create each instance through this function.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new FarsoundAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new FarsoundAudioProcessor(); }

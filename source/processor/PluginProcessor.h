@@ -59,9 +59,9 @@ public:
     // offers stereo only, so the layout stays at the two channels Ardour passes (a mono track
     // then runs through the left channel). Every other host sees mono and stereo as before.
     void setIHostApplication (Steinberg::FUnknown* host) override;
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     juce::VST3ClientExtensions* getVST3ClientExtensions() override { return this; }
-   #endif
+#endif
 
     // Designs the absorption cascade for four normalised values with the chosen design and
     // installs it into both channels, leaving the section states alone.
@@ -162,8 +162,7 @@ private:
     std::atomic<float>* altitudeParam = nullptr;
     std::atomic<float>* travelParam = nullptr;
 
-    Smoother distanceSmoothed, temperatureSmoothed, humiditySmoothed,
-             distanceAttSmoothed, dryWetSmoothed, gainSmoothed, altitudeSmoothed;
+    Smoother distanceSmoothed, temperatureSmoothed, humiditySmoothed, distanceAttSmoothed, dryWetSmoothed, gainSmoothed, altitudeSmoothed;
     // The same distance in double for the travel time: a float's steps, small beside the value,
     // would round a glide's speed by a percent and bend the pitch with it.
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> travelDistanceSmoothed;
@@ -210,8 +209,8 @@ private:
         {
             using farsound::exactlyEqual;
             return design == o.design && exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature)
-                && exactlyEqual (humidity, o.humidity) && exactlyEqual (dryWet, o.dryWet)
-                && exactlyEqual (altitude, o.altitude) && exactlyEqual (sampleRate, o.sampleRate);
+                   && exactlyEqual (humidity, o.humidity) && exactlyEqual (dryWet, o.dryWet) && exactlyEqual (altitude, o.altitude)
+                   && exactlyEqual (sampleRate, o.sampleRate);
         }
     };
     DesignKey lastDesign {};

@@ -57,9 +57,10 @@ int elementNestingDepth (std::string_view text)
         if (! rest.empty() && (rest[0] == '!' || rest[0] == '?'))
         {
             // Comments, CDATA, declarations and processing instructions hold no elements.
-            const std::string_view end = rest.rfind ("!--", 0) == 0 ? "-->"
-                                       : rest.rfind ("![CDATA[", 0) == 0 ? "]]>"
-                                       : rest[0] == '?' ? "?>" : ">";
+            const std::string_view end = rest.rfind ("!--", 0) == 0        ? "-->"
+                                         : rest.rfind ("![CDATA[", 0) == 0 ? "]]>"
+                                         : rest[0] == '?'                  ? "?>"
+                                                                           : ">";
             const auto found = text.find (end, i + 1);
             if (found == std::string_view::npos)
                 break;
@@ -94,10 +95,7 @@ constexpr int deepestAcceptedNesting = 32;
 // has its XML declaration and nothing else does. The framework's parser never returns from one
 // inside an element that text follows ("<r><??>q"): it skips the instruction, finds text, steps
 // back to read the text from before the instruction, and skips it again.
-bool hasProcessingInstructionAfterStart (std::string_view text)
-{
-    return text.find ("<?", 1) != std::string_view::npos;
-}
+bool hasProcessingInstructionAfterStart (std::string_view text) { return text.find ("<?", 1) != std::string_view::npos; }
 
 // Whether every character of the (valid UTF-8) text is one XML allows: no control character but
 // tab, line feed and carriage return, and neither U+FFFE nor U+FFFF. The framework's writer
@@ -127,8 +125,8 @@ bool referencesAreWellFormed (std::string_view text)
         return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
     };
     const auto isNameChar = [] (char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':'
-            || c == '.' || c == '-' || (unsigned char) c >= 0x80;
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-'
+               || (unsigned char) c >= 0x80;
     };
 
     for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at))
@@ -146,7 +144,7 @@ bool referencesAreWellFormed (std::string_view text)
                 code = code * (hex ? 16 : 10) + (std::uint32_t) (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
             }
             const bool legal = code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code <= 0xd7ff)
-                            || (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
+                               || (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
             if (at == first || at >= text.size() || text[at] != ';' || ! legal)
                 return false;
         }
@@ -155,8 +153,8 @@ bool referencesAreWellFormed (std::string_view text)
             const auto first = at;
             while (at < text.size() && isNameChar (text[at]))
                 ++at;
-            if (at == first || at >= text.size() || text[at] != ';' || (text[first] >= '0' && text[first] <= '9')
-                || text[first] == '.' || text[first] == '-')
+            if (at == first || at >= text.size() || text[at] != ';' || (text[first] >= '0' && text[first] <= '9') || text[first] == '.'
+                || text[first] == '-')
                 return false;
         }
     }
@@ -223,8 +221,8 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const auto utf8 = text->toStdString();
-    if (elementNestingDepth (utf8) > deepestAcceptedNesting || hasProcessingInstructionAfterStart (utf8)
-        || ! charactersAreLegal (utf8) || ! referencesAreWellFormed (utf8))
+    if (elementNestingDepth (utf8) > deepestAcceptedNesting || hasProcessingInstructionAfterStart (utf8) || ! charactersAreLegal (utf8)
+        || ! referencesAreWellFormed (utf8))
         return;
 
     const auto xml = juce::parseXML (*text);

@@ -21,10 +21,7 @@ farsound::TravelDelay* makeDelay (int channels, double rate)
 }
 } // namespace
 
-TravelMemory::TravelMemory (std::function<bool()> wanted) : isWanted (std::move (wanted))
-{
-    startTimer (serviceMilliseconds);
-}
+TravelMemory::TravelMemory (std::function<bool()> wanted) : isWanted (std::move (wanted)) { startTimer (serviceMilliseconds); }
 
 TravelMemory::~TravelMemory()
 {

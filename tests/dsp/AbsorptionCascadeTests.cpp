@@ -22,7 +22,7 @@ std::vector<double> signal (int frames, int channels)
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             x[(size_t) (i * channels + c)] = (double) (float) (0.4 * std::sin (0.031 * i * (c + 1)) + 0.3 * std::sin (0.9 * i + c)
-                                                                + 0.05 * std::sin (2.7 * i * i));
+                                                               + 0.05 * std::sin (2.7 * i * i));
     return x;
 }
 

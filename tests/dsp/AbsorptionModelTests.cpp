@@ -13,7 +13,8 @@ namespace
 double attenuation (double hz, float distance, float dryWet = defaults::dryWet, bool* saturatedOut = nullptr)
 {
     bool saturated = true;
-    const double a = targetAttenuationDb (hz, distance, defaults::temperature, defaults::humidity, dryWet, farsound::designCapDb, saturated);
+    const double a = targetAttenuationDb (hz, distance, defaults::temperature, defaults::humidity, dryWet, farsound::designCapDb,
+                                          saturated);
     if (saturatedOut != nullptr)
         *saturatedOut = saturated;
     return a;
@@ -29,7 +30,10 @@ TEST (AbsorptionModel, CoefficientAtDefaultClimate)
 
 TEST (AbsorptionModel, AttenuationAtDefaults)
 {
-    const struct { double hz, expectedDb, tolerance; } cases[] = {
+    const struct
+    {
+        double hz, expectedDb, tolerance;
+    } cases[] = {
         { 100.0, 0.10, 0.01 },
         { 1000.0, 1.49, 0.01 },
         { 10000.0, 35.2, 0.1 },
@@ -104,13 +108,13 @@ TEST (AbsorptionModel, PointAttenuationIsLimitedTo140Db)
 TEST (AbsorptionModel, InputsAreClampedToTheirRange)
 {
     bool s1 = false, s2 = false;
-    const struct { float low[4], high[4]; } cases[] = {
-        { { -0.5f, 0.625f, 0.7f, 1.0f }, { 0.0f, 0.625f, 0.7f, 1.0f } },
-        { { 0.4f, -3.0f, 0.7f, 1.0f }, { 0.4f, 0.0f, 0.7f, 1.0f } },
-        { { 0.4f, 7.0f, 0.7f, 1.0f }, { 0.4f, 1.0f, 0.7f, 1.0f } },
-        { { 0.4f, 0.6f, 1.5f, 1.0f }, { 0.4f, 0.6f, 1.0f, 1.0f } },
-        { { 0.4f, 0.6f, 0.3f, 2.0f }, { 0.4f, 0.6f, 0.3f, 1.0f } },
-        { { 1.4f, 0.6f, 0.3f, -1.0f }, { 1.0f, 0.6f, 0.3f, 0.0f } },
+    const struct
+    {
+        float low[4], high[4];
+    } cases[] = {
+        { { -0.5f, 0.625f, 0.7f, 1.0f }, { 0.0f, 0.625f, 0.7f, 1.0f } }, { { 0.4f, -3.0f, 0.7f, 1.0f }, { 0.4f, 0.0f, 0.7f, 1.0f } },
+        { { 0.4f, 7.0f, 0.7f, 1.0f }, { 0.4f, 1.0f, 0.7f, 1.0f } },      { { 0.4f, 0.6f, 1.5f, 1.0f }, { 0.4f, 0.6f, 1.0f, 1.0f } },
+        { { 0.4f, 0.6f, 0.3f, 2.0f }, { 0.4f, 0.6f, 0.3f, 1.0f } },      { { 1.4f, 0.6f, 0.3f, -1.0f }, { 1.0f, 0.6f, 0.3f, 0.0f } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (targetAttenuationDb (8000.0, c.low[0], c.low[1], c.low[2], c.low[3], farsound::designCapDb, s1),

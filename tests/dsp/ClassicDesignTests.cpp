@@ -24,15 +24,9 @@ AnchorList baseAnchors()
     return list;
 }
 
-bool sameCoefficients (const BiquadCoefficients& a, const BiquadCoefficients& b)
-{
-    return std::memcmp (&a, &b, sizeof (a)) == 0;
-}
+bool sameCoefficients (const BiquadCoefficients& a, const BiquadCoefficients& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; }
 
-bool isIdentity (const BiquadCoefficients& c)
-{
-    return sameCoefficients (c, BiquadCoefficients {});
-}
+bool isIdentity (const BiquadCoefficients& c) { return sameCoefficients (c, BiquadCoefficients {}); }
 } // namespace
 
 TEST (ClassicDesign, DefaultsAt48kHz)
@@ -82,8 +76,7 @@ TEST (ClassicDesign, CorrectedCascadeFollowsTheTarget)
 
 TEST (ClassicDesign, ShelfCornersLieBetweenAdjacentAnchors)
 {
-    const double corners[] = { 141.42, 282.84, 565.69, 1095.45, 2121.32, 4242.64,
-                               7745.97, 10954.45, 12961.48, 14966.63, 16970.56 };
+    const double corners[] = { 141.42, 282.84, 565.69, 1095.45, 2121.32, 4242.64, 7745.97, 10954.45, 12961.48, 14966.63, 16970.56 };
     const auto anchors = baseAnchors();
     StepGains gains {};
     gains.fill (-3.0);
@@ -101,9 +94,14 @@ TEST (ClassicDesign, ShelfCornersLieBetweenAdjacentAnchors)
 
 TEST (ClassicDesign, StepsAreSplitIntoSectionsOfAtMost18Db)
 {
-    const struct { double gain; int sections; double perSection; } cases[] = {
+    const struct
+    {
+        double gain;
+        int sections;
+        double perSection;
+    } cases[] = {
         { -18.0, 1, -18.0 }, { 18.0, 1, 18.0 }, { -18.5, 2, -9.25 }, { -54.1, 4, -13.525 },
-        { -0.49, 0, 0.0 }, { 0.49, 0, 0.0 }, { -0.5, 1, -0.5 },
+        { -0.49, 0, 0.0 },   { 0.49, 0, 0.0 },  { -0.5, 1, -0.5 },
     };
     AnchorList anchors;
     anchors.count = 2;
@@ -133,7 +131,8 @@ TEST (ClassicDesign, PlacementStopsAt32Sections)
     const auto placed = placeShelfSections (anchors, gains, 48000.0);
     EXPECT_EQ (placed.count, maxSections);
     // Steps 0..9 fill 30 sections, step 10 gets two of its three.
-    EXPECT_TRUE (sameCoefficients (placed.sections[31], highShelfCoefficients (-40.0 / 3.0, std::sqrt (anchors.frequencyHz[10] * anchors.frequencyHz[11]), 48000.0)));
+    EXPECT_TRUE (sameCoefficients (
+        placed.sections[31], highShelfCoefficients (-40.0 / 3.0, std::sqrt (anchors.frequencyHz[10] * anchors.frequencyHz[11]), 48000.0)));
 
     // The evaluation sees exactly the installed sections: the response at the anchors is the
     // sum of the 32 placed sections only.
@@ -143,8 +142,14 @@ TEST (ClassicDesign, PlacementStopsAt32Sections)
 
 TEST (ClassicDesign, CornersAreLimitedByTheSampleRate)
 {
-    const struct { double corner, limited, fs; } cases[] = {
-        { 16000.0, 14400.0, 32000.0 }, { 14966.63, 14400.0, 32000.0 }, { 10.0, 20.0, 48000.0 }, { 25000.0, 21600.0, 48000.0 },
+    const struct
+    {
+        double corner, limited, fs;
+    } cases[] = {
+        { 16000.0, 14400.0, 32000.0 },
+        { 14966.63, 14400.0, 32000.0 },
+        { 10.0, 20.0, 48000.0 },
+        { 25000.0, 21600.0, 48000.0 },
     };
     for (const auto& c : cases)
         EXPECT_TRUE (sameCoefficients (highShelfCoefficients (-6.0, c.corner, c.fs), highShelfCoefficients (-6.0, c.limited, c.fs)));
@@ -230,7 +235,11 @@ TEST (ClassicDesign, RepeatedDesignsAreBitIdentical)
 
 TEST (ClassicDesign, DiagnosticWindow)
 {
-    const struct { float distance; bool inside; } cases[] = {
+    const struct
+    {
+        float distance;
+        bool inside;
+    } cases[] = {
         { 0.5f, true }, { 0.495f, true }, { 0.5095f, true }, { 0.511f, false }, { 0.489f, false }, { 0.31f, false },
     };
     for (const auto& c : cases)
@@ -244,9 +253,10 @@ TEST (ClassicDesign, DiagnosticTableText)
     designClassicCascade ({ 0.495f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, d, out);
     const auto text = out.str();
 
-    const std::string head = "\n=== Iterative Correction Probe: Distance=0.5 (R2d adaptive anchors: "
-                             + std::to_string (d.anchors.count) + ") ===\n"
-                             "anchor_Hz   target(-A_k)   realized_iter0   realized_iter1   realized_iter2   realized_iter3   realized_iter4\n";
+    const std::string head =
+        "\n=== Iterative Correction Probe: Distance=0.5 (R2d adaptive anchors: " + std::to_string (d.anchors.count)
+        + ") ===\n"
+          "anchor_Hz   target(-A_k)   realized_iter0   realized_iter1   realized_iter2   realized_iter3   realized_iter4\n";
     ASSERT_EQ (text.substr (0, head.size()), head);
 
     std::istringstream rows (text.substr (head.size()));

@@ -8,15 +8,32 @@ using namespace farsound;
 
 TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
 {
-    const struct { Parameter parameter; const char* text; float expected; } cases[] = {
-        { Parameter::distance, "300m", 0.31071383f }, { Parameter::distance, "984.25ft", 0.31071383f },
-        { Parameter::distance, "20mi", 1.0f }, { Parameter::distance, "0km", 0.0f }, { Parameter::distance, "6600 ft", 0.5f },
-        { Parameter::temperature, "20C", 0.625f }, { Parameter::temperature, "68f", 0.625f }, { Parameter::temperature, "-30C", 0.0f },
-        { Parameter::humidity, "70", 0.7f }, { Parameter::humidity, "45.5%", 0.455f },
-        { Parameter::distanceAtt, "4.5", 0.5f }, { Parameter::distanceAtt, "18", 1.0f },
-        { Parameter::dryWet, "0", 0.0f }, { Parameter::gain, "0", 0.56234133f }, { Parameter::gain, "20", 1.0f },
-        { Parameter::gain, "-inf", 0.0f }, { Parameter::design, "PRECISE", 1.0f }, { Parameter::design, "classic", 0.0f },
-        { Parameter::altitude, "1600m", 1600.0f / 9000.0f }, { Parameter::altitude, "5250ft", 1600.2f / 9000.0f },
+    const struct
+    {
+        Parameter parameter;
+        const char* text;
+        float expected;
+    } cases[] = {
+        { Parameter::distance, "300m", 0.31071383f },
+        { Parameter::distance, "984.25ft", 0.31071383f },
+        { Parameter::distance, "20mi", 1.0f },
+        { Parameter::distance, "0km", 0.0f },
+        { Parameter::distance, "6600 ft", 0.5f },
+        { Parameter::temperature, "20C", 0.625f },
+        { Parameter::temperature, "68f", 0.625f },
+        { Parameter::temperature, "-30C", 0.0f },
+        { Parameter::humidity, "70", 0.7f },
+        { Parameter::humidity, "45.5%", 0.455f },
+        { Parameter::distanceAtt, "4.5", 0.5f },
+        { Parameter::distanceAtt, "18", 1.0f },
+        { Parameter::dryWet, "0", 0.0f },
+        { Parameter::gain, "0", 0.56234133f },
+        { Parameter::gain, "20", 1.0f },
+        { Parameter::gain, "-inf", 0.0f },
+        { Parameter::design, "PRECISE", 1.0f },
+        { Parameter::design, "classic", 0.0f },
+        { Parameter::altitude, "1600m", 1600.0f / 9000.0f },
+        { Parameter::altitude, "5250ft", 1600.2f / 9000.0f },
         { Parameter::altitude, "0 m", 0.0f },
     };
     for (const auto& c : cases)
@@ -26,12 +43,22 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         EXPECT_NEAR (*parsed.value, c.expected, 2e-6) << c.text;
     }
 
-    const struct { Parameter parameter; const char* text; const char* error; } bad[] = {
-        { Parameter::distance, "m", "distance must be a number with a unit" }, { Parameter::distance, "3..2km", "distance must be a number" },
-        { Parameter::distance, "-1m", "between 0 and 20 mi" }, { Parameter::distance, "300yd", "unknown distance unit 'yd'" },
-        { Parameter::gain, "loud", "gain must be a number of dB" }, { Parameter::humidity, "-5", "between 0 and 100 %" },
-        { Parameter::temperature, "20K", "use C or F" }, { Parameter::design, "fancy", "must be classic or precise" },
-        { Parameter::altitude, "9001m", "between 0 and 9000 m" }, { Parameter::altitude, "2km", "use m or ft" },
+    const struct
+    {
+        Parameter parameter;
+        const char* text;
+        const char* error;
+    } bad[] = {
+        { Parameter::distance, "m", "distance must be a number with a unit" },
+        { Parameter::distance, "3..2km", "distance must be a number" },
+        { Parameter::distance, "-1m", "between 0 and 20 mi" },
+        { Parameter::distance, "300yd", "unknown distance unit 'yd'" },
+        { Parameter::gain, "loud", "gain must be a number of dB" },
+        { Parameter::humidity, "-5", "between 0 and 100 %" },
+        { Parameter::temperature, "20K", "use C or F" },
+        { Parameter::design, "fancy", "must be classic or precise" },
+        { Parameter::altitude, "9001m", "between 0 and 9000 m" },
+        { Parameter::altitude, "2km", "use m or ft" },
     };
     for (const auto& c : bad)
     {
@@ -43,10 +70,19 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
 
 TEST (ParameterTable, DisplayTextsFollowTheUnitSystem)
 {
-    const struct { Parameter parameter; float value; const char* imperial; const char* metric; } cases[] = {
-        { Parameter::distance, 0.31071383f, "984.3 ft", "300.0 m" }, { Parameter::distance, 1.0f, "20.0 mi", "32.2 km" },
-        { Parameter::temperature, 0.625f, "68.0 F", "20.0 C" }, { Parameter::humidity, 0.7f, "70.0 %", "70.0 %" },
-        { Parameter::gain, 0.0f, "-inf dB", "-inf dB" }, { Parameter::design, 1.0f, "Precise", "Precise" },
+    const struct
+    {
+        Parameter parameter;
+        float value;
+        const char* imperial;
+        const char* metric;
+    } cases[] = {
+        { Parameter::distance, 0.31071383f, "984.3 ft", "300.0 m" },
+        { Parameter::distance, 1.0f, "20.0 mi", "32.2 km" },
+        { Parameter::temperature, 0.625f, "68.0 F", "20.0 C" },
+        { Parameter::humidity, 0.7f, "70.0 %", "70.0 %" },
+        { Parameter::gain, 0.0f, "-inf dB", "-inf dB" },
+        { Parameter::design, 1.0f, "Precise", "Precise" },
         { Parameter::altitude, 0.5f, "14763.8 ft", "4500.0 m" },
     };
     for (const auto& c : cases)

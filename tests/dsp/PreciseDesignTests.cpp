@@ -18,12 +18,10 @@ TEST (PreciseDesign, FollowsTheTargetAcrossTheRange)
     // 3 km and twice that beyond; at least 54 dB where the target cuts 60 dB or more; never
     // above +0.1 dB anywhere up to Nyquist.
     const Setting settings[] = {
-        { 300.0, 20.0, 70.0, 1.0, 48000.0 },  { 1000.0, -30.0, 10.0, 1.0, 96000.0 },
-        { 1500.0, 20.0, 50.0, 1.0, 8000.0 },  { 32000.0, -30.0, 0.0, 1.0, 8000.0 },
-        { 2000.0, 20.0, 50.0, 1.0, 22050.0 }, { 5.0, 50.0, 100.0, 1.0, 192000.0 },
-        { 10000.0, 50.0, 100.0, 0.4, 192000.0 }, { 2867.0, 18.0, 42.0, 1.0, 192000.0 },
-        { 798.0, 41.0, 9.0, 1.0, 96000.0 },   { 21569.0, 13.7, 67.0, 1.0, 48000.0 },
-        { 92.0, 27.0, 58.0, 0.67, 16000.0 },  { 6921.0, -22.3, 62.0, 1.0, 11025.0 },
+        { 300.0, 20.0, 70.0, 1.0, 48000.0 },     { 1000.0, -30.0, 10.0, 1.0, 96000.0 }, { 1500.0, 20.0, 50.0, 1.0, 8000.0 },
+        { 32000.0, -30.0, 0.0, 1.0, 8000.0 },    { 2000.0, 20.0, 50.0, 1.0, 22050.0 },  { 5.0, 50.0, 100.0, 1.0, 192000.0 },
+        { 10000.0, 50.0, 100.0, 0.4, 192000.0 }, { 2867.0, 18.0, 42.0, 1.0, 192000.0 }, { 798.0, 41.0, 9.0, 1.0, 96000.0 },
+        { 21569.0, 13.7, 67.0, 1.0, 48000.0 },   { 92.0, 27.0, 58.0, 0.67, 16000.0 },   { 6921.0, -22.3, 62.0, 1.0, 11025.0 },
         { 32000.0, 40.0, 10.0, 1.0, 44100.0 }, // 9 to 72 dB between 100 and 400 Hz
         { 1200.0, 5.0, 60.0, 1.0, 48000.0 },   // 37 to 70 dB within half an octave
     };
@@ -31,9 +29,9 @@ TEST (PreciseDesign, FollowsTheTargetAcrossTheRange)
     {
         const auto r = measure (designSections (Design::precise, s.inputs(), s.sampleRate), s);
         EXPECT_TRUE (r.withinLimits (s.metres))
-            << s.metres << " m, " << s.celsius << " C, " << s.humidityPercent << " %, wet " << s.dryWet << ", "
-            << s.sampleRate << " Hz: worst " << r.worstDb[0] << " / " << r.worstDb[1] << " / " << r.worstDb[2]
-            << " dB, deep " << r.leastDeepCutDb << " dB, boost " << r.largestBoostDb << " dB";
+            << s.metres << " m, " << s.celsius << " C, " << s.humidityPercent << " %, wet " << s.dryWet << ", " << s.sampleRate
+            << " Hz: worst " << r.worstDb[0] << " / " << r.worstDb[1] << " / " << r.worstDb[2] << " dB, deep " << r.leastDeepCutDb
+            << " dB, boost " << r.largestBoostDb << " dB";
     }
 }
 
@@ -67,9 +65,15 @@ TEST (ClassicDesign, LowRatesNoLongerFollowAliasedAnchors)
 TEST (ClassicDesign, DesignsFrom44kHzUpAreUnchanged)
 {
     // FNV-1a over the coefficients of a grid of designs, recorded before the low-rate mend.
-    const struct { double rate; std::uint64_t hash; } cases[] = {
-        { 44100.0, 0x949c89a26fe562aaull }, { 48000.0, 0x196138372c812742ull },
-        { 96000.0, 0x3502e73fc7cec7abull }, { 192000.0, 0x9b57086201d14cc5ull },
+    const struct
+    {
+        double rate;
+        std::uint64_t hash;
+    } cases[] = {
+        { 44100.0, 0x949c89a26fe562aaull },
+        { 48000.0, 0x196138372c812742ull },
+        { 96000.0, 0x3502e73fc7cec7abull },
+        { 192000.0, 0x9b57086201d14cc5ull },
     };
     for (const auto& c : cases)
     {

@@ -63,13 +63,15 @@ TEST (TravelDelay, AFixedFractionalDelayKeepsASineClean)
 {
     // A 1 kHz sine at -6 dBFS, 100.5 samples late.
     const auto input = sine (1000.0, 48000);
-    const auto out = travel (input, [] (size_t) { return 100.5; }, Travel::doppler);
+    const auto out = travel (
+        input, [] (size_t) { return 100.5; }, Travel::doppler);
     EXPECT_LT (tone::thdPlusNoiseDb (out.data() + 2000, 40000, 1000.0, rate), -90.0);
     // At output sample 2100.5 the tone's phase is that of input sample 2000.
     EXPECT_NEAR (0.5 * (out[2100] + out[2101]), input[2000], 0.01);
 
     // An integer delay is the input shifted, through the kernel's flat pass band.
-    const auto whole = travel (input, [] (size_t) { return 250.0; }, Travel::doppler);
+    const auto whole = travel (
+        input, [] (size_t) { return 250.0; }, Travel::doppler);
     for (size_t n = 1000; n < 1100; ++n)
         EXPECT_NEAR (whole[n], input[n - 250], 1.0e-5f);
 }
@@ -82,7 +84,8 @@ TEST (TravelDelay, AMovingSourceIsHeardAtTheDopplerFrequency)
     for (double v : { 0.05, -0.05, 0.2, -0.2 })
     {
         const auto input = sine (f, 96000);
-        const auto out = travel (input, [v] (size_t n) { return 30000.0 + v * (double) n; }, Travel::doppler);
+        const auto out = travel (
+            input, [v] (size_t n) { return 30000.0 + v * (double) n; }, Travel::doppler);
         const double heard = tone::toneFrequency (out, 40000, 90000, rate);
         EXPECT_NEAR (heard, f / (1.0 + v), 0.01) << "v = " << v;
         EXPECT_LE (largestStep (out, 40000, 90000), largestStep (input, 0, 96000) / (1.0 + v) * 1.01) << "v = " << v;
@@ -95,11 +98,15 @@ TEST (TravelDelay, AnApproachingSourceDoesNotFoldBackAboveNyquist)
     // Approaching at a tenth of the speed of sound the signal is compressed by 1/0.9: a tone at
     // 22.08 kHz would be heard at 24.5 kHz, above Nyquist, and fold back to 23.5 kHz. It is at
     // least 40 dB down; a tone well inside the band passes at its level.
-    const struct { double hz, leastDb, mostDb; } cases[] = { { 22080.0, -300.0, -40.0 }, { 8000.0, -0.05, 0.05 } };
+    const struct
+    {
+        double hz, leastDb, mostDb;
+    } cases[] = { { 22080.0, -300.0, -40.0 }, { 8000.0, -0.05, 0.05 } };
     for (const auto& c : cases)
     {
         const auto input = sine (c.hz, 48000);
-        const auto out = travel (input, [] (size_t n) { return 20000.0 - 0.1 * (double) n; }, Travel::doppler);
+        const auto out = travel (
+            input, [] (size_t n) { return 20000.0 - 0.1 * (double) n; }, Travel::doppler);
         double in = 0.0, heard = 0.0;
         for (size_t n = 30000; n < 46000; ++n)
         {
@@ -149,7 +156,9 @@ TEST (TravelDelay, SwitchingModesFadesWithoutAStepAndOffEndsIdle)
     // the output is the input again and the delay may go.
     const auto input = sine (700.0, 4 * 48000);
     const double d = 555.25;
-    auto modeAt = [] (size_t n) { return n < 48000 ? Travel::off : n < 96000 ? Travel::doppler : n < 144000 ? Travel::delay : Travel::off; };
+    auto modeAt = [] (size_t n) {
+        return n < 48000 ? Travel::off : n < 96000 ? Travel::doppler : n < 144000 ? Travel::delay : Travel::off;
+    };
     TravelDelay delay (1, rate, 1.0);
     std::vector<float> out (input.size());
     for (size_t n = 0; n < input.size(); ++n)
@@ -172,7 +181,8 @@ TEST (TravelDelay, ASourceAtTheListenerIsHeardWholeWhileItMovesAway)
     // From no delay to 200 samples over 2 s: the kernel does not fit in the shortest delays, and
     // the read blends into linear interpolation there. A 100 Hz tone keeps its level throughout.
     const auto input = sine (100.0, 96000);
-    const auto out = travel (input, [] (size_t n) { return 200.0 * (double) n / 96000.0; }, Travel::doppler);
+    const auto out = travel (
+        input, [] (size_t n) { return 200.0 * (double) n / 96000.0; }, Travel::doppler);
     for (size_t n = 0; n < 20; ++n)
         EXPECT_EQ (out[n], input[n]);
     for (size_t start = 480; start + 480 <= out.size(); start += 480) // each cycle's peak

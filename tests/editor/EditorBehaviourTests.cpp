@@ -10,7 +10,15 @@ using namespace testing_support;
 
 namespace
 {
-enum Index { distance, temperature, humidity, distanceAtt, dryWet, gain };
+enum Index
+{
+    distance,
+    temperature,
+    humidity,
+    distanceAtt,
+    dryWet,
+    gain
+};
 
 // Records the host-facing events of parameter gestures, as a host would see them.
 struct GestureLog : juce::AudioProcessorListener
@@ -48,8 +56,15 @@ void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchL
 
 TEST (EditorUnits, DistanceAndTemperatureReadouts)
 {
-    const struct { float value; const char* imperial; const char* metric; } distances[] = {
-        { 0.0f, "0.0 ft", "0.0 m" }, { 0.25f, "412.5 ft", "125.7 m" }, { 0.31071383f, "984.3 ft", "300.0 m" },
+    const struct
+    {
+        float value;
+        const char* imperial;
+        const char* metric;
+    } distances[] = {
+        { 0.0f, "0.0 ft", "0.0 m" },
+        { 0.25f, "412.5 ft", "125.7 m" },
+        { 0.31071383f, "984.3 ft", "300.0 m" },
         { 1.0f, "20.0 mi", "32.2 km" },
         { std::nextafter ((float) std::pow (5280.0 / 105600.0, 0.25), 1.0f), "1.0 mi", "1.6 km" },
     };
@@ -62,9 +77,14 @@ TEST (EditorUnits, DistanceAndTemperatureReadouts)
     EXPECT_EQ (farsound::formatDistanceTextForUnits ((float) std::pow (5280.0 / 105600.0, 0.25), false), "5280.0 ft");
     EXPECT_EQ (farsound::formatDistanceTextForUnits (0.4198f, true), "999.7 m");
 
-    const struct { float value; const char* imperial; const char* metric; } temperatures[] = {
-        { 0.0f, "-22.0 F", "-30.0 C" }, { 0.5f, "50.0 F", "10.0 C" }, { 0.625f, "68.0 F", "20.0 C" },
-        { 1.0f, "122.0 F", "50.0 C" }, { 0.340278f, "27.0 F", "-2.8 C" },
+    const struct
+    {
+        float value;
+        const char* imperial;
+        const char* metric;
+    } temperatures[] = {
+        { 0.0f, "-22.0 F", "-30.0 C" }, { 0.5f, "50.0 F", "10.0 C" },      { 0.625f, "68.0 F", "20.0 C" },
+        { 1.0f, "122.0 F", "50.0 C" },  { 0.340278f, "27.0 F", "-2.8 C" },
     };
     for (const auto& t : temperatures)
     {
@@ -76,8 +96,15 @@ TEST (EditorUnits, DistanceAndTemperatureReadouts)
 TEST (EditorUnits, PresetTableWritesItsValues)
 {
     ASSERT_EQ (farsound::locationPresets.size(), 16u);
-    const struct { int index; float temperature, humidity; } cases[] = {
-        { 0, 0.722222f, 0.70f }, { 3, 0.013889f, 0.01f }, { 10, 0.340278f, 0.83f }, { 15, 0.486111f, 0.52f },
+    const struct
+    {
+        int index;
+        float temperature, humidity;
+    } cases[] = {
+        { 0, 0.722222f, 0.70f },
+        { 3, 0.013889f, 0.01f },
+        { 10, 0.340278f, 0.83f },
+        { 15, 0.486111f, 0.52f },
     };
     for (const auto& c : cases)
     {
@@ -91,7 +118,12 @@ TEST (EditorUnits, HeaderFigures)
     const float oneKm = (float) std::pow (1000.0 / 0.3048 / 105600.0, 0.25);
     const float mile = (float) std::pow (5280.0 / 105600.0, 0.25);
     const float almostOneKm = (float) std::pow (999.6 / 0.3048 / 105600.0, 0.25);
-    const struct { float distance, distanceAtt, gain; bool metric; const char *figure, *unit, *output; } cases[] = {
+    const struct
+    {
+        float distance, distanceAtt, gain;
+        bool metric;
+        const char *figure, *unit, *output;
+    } cases[] = {
         { 0.0f, 1.0f, 0.56233484f, false, "0", "feet", "0.0" },
         { 0.0f, 1.0f, 1.0f, true, "0", "meters", "20.0" },
         { 0.31071383f, 0.0f, 0.56233484f, false, "984", "feet", "0.0" },
@@ -113,9 +145,13 @@ TEST (EditorUnits, HeaderFigures)
     }
 
     // The travel time: milliseconds below a second, seconds above.
-    const struct { double seconds; const char* text; } travel[] = {
-        { 0.0, "0.0 ms" }, { 0.00087, "0.9 ms" }, { 0.0123, "12 ms" }, { 0.8744, "874 ms" },
-        { 0.9996, "1.00 s" }, { 2.6234, "2.62 s" }, { 93.84, "93.8 s" },
+    const struct
+    {
+        double seconds;
+        const char* text;
+    } travel[] = {
+        { 0.0, "0.0 ms" },    { 0.00087, "0.9 ms" }, { 0.0123, "12 ms" }, { 0.8744, "874 ms" },
+        { 0.9996, "1.00 s" }, { 2.6234, "2.62 s" },  { 93.84, "93.8 s" },
     };
     for (const auto& t : travel)
         EXPECT_EQ (farsound::travelTimeText (t.seconds), t.text) << t.seconds;
@@ -168,7 +204,7 @@ TEST (EditorBehaviour, ChoosingAPresetWritesTwoGestures)
         choose (editor, "Moscow (Winter)");
 
         const std::vector<std::string> expected { "begin Temperature", "set Temperature 0.340278", "end Temperature",
-                                                  "begin Humidity", "set Humidity 0.830000", "end Humidity" };
+                                                  "begin Humidity",    "set Humidity 0.830000",    "end Humidity" };
         EXPECT_EQ (log.events, expected);
         editor.timerCallback();
         EXPECT_EQ (editor.getLocationChooser().getText(), "Moscow (Winter)");
@@ -229,7 +265,11 @@ TEST (EditorBehaviour, ChoiceButtonsSetTheirChoiceAndFollowIt)
 
 TEST (EditorBehaviour, PresetToleranceClearsTheChooser)
 {
-    const struct { float temperatureOffset; bool stays; } cases[] = { { 0.001f, true }, { -0.001f, true }, { 0.002f, false } };
+    const struct
+    {
+        float temperatureOffset;
+        bool stays;
+    } cases[] = { { 0.001f, true }, { -0.001f, true }, { 0.002f, false } };
     for (const auto& c : cases)
     {
         FarsoundAudioProcessor p;

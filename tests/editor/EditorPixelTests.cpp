@@ -42,7 +42,12 @@ TEST (EditorPixels, SurfacesHaveTheirColours)
     ASSERT_EQ (editor.getHeight(), 640);
     const auto image = snapshot (editor);
 
-    const struct { int x, y; juce::Colour expected; const char* what; } points[] = {
+    const struct
+    {
+        int x, y;
+        juce::Colour expected;
+        const char* what;
+    } points[] = {
         { 5, 5, paper, "window paper" },
         { 975, 635, paper, "window paper, bottom right" },
         { 30, 330, over (paper, paperDeep.withAlpha (0.72f)), "distance column" },
@@ -59,13 +64,15 @@ TEST (EditorPixels, SurfacesHaveTheirColours)
 TEST (EditorPixels, MeterSegmentsFollowTheDisplayLevel)
 {
     // Segment i of the left meter is the 21 x 3 rectangle at (866, 165 - 6i).
-    auto segment = [] (const juce::Image& image, int i, bool right = false) {
-        return image.getPixelAt (right ? 905 : 876, 166 - 6 * i);
-    };
+    auto segment = [] (const juce::Image& image, int i, bool right = false) { return image.getPixelAt (right ? 905 : 876, 166 - 6 * i); };
     const auto unlit = over (meterBox, paper.withAlpha (0.08f));
     auto lit = [] (int i) { return over (meterBox, cyan.withAlpha ((float) i * 0.55f / 18.0f + 0.34f)); };
 
-    const struct { float level; int litSegments; } cases[] = { { 0.0f, 0 }, { 0.5f, 15 }, { 1.0f, 18 } };
+    const struct
+    {
+        float level;
+        int litSegments;
+    } cases[] = { { 0.0f, 0 }, { 0.5f, 15 }, { 1.0f, 18 } };
     for (const auto& c : cases)
     {
         FarsoundAudioProcessor p;

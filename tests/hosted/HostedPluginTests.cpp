@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace farsound;
 
 namespace
@@ -96,9 +95,14 @@ TEST (HostedPlugin, ParametersInOrderWithDefaults)
 {
     auto p = load();
     ASSERT_NE (p, nullptr);
-    const struct { const char* name; float defaultValue; const char* text; } expected[] = {
+    const struct
+    {
+        const char* name;
+        float defaultValue;
+        const char* text;
+    } expected[] = {
         { "Distance", 0.31071383f, "984.3 ft" }, { "Temperature", 0.625f, "68.0 F" }, { "Humidity", 0.7f, "70.0 %" },
-        { "Distance Att", 0.0f, "0.0 dB" }, { "Dry/Wet", 1.0f, "100.0 %" }, { "Gain", 0.56233484f, "0.0 dB" },
+        { "Distance Att", 0.0f, "0.0 dB" },      { "Dry/Wet", 1.0f, "100.0 %" },      { "Gain", 0.56233484f, "0.0 dB" },
     };
     const auto& params = p->getParameters();
     ASSERT_GE (params.size(), 6);
@@ -120,9 +124,15 @@ TEST (HostedPlugin, BusLayouts)
 {
     // The host asks the plug-in to take each layout (the VST3 bus arrangement call).
     using Set = juce::AudioChannelSet;
-    const struct { Set in, out; bool accepted; } cases[] = {
-        { Set::stereo(), Set::stereo(), true }, { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), false }, { Set::stereo(), Set::mono(), false },
+    const struct
+    {
+        Set in, out;
+        bool accepted;
+    } cases[] = {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
         { Set::create5point1(), Set::create5point1(), false },
     };
     for (const auto& c : cases)
@@ -141,19 +151,25 @@ TEST (HostedPlugin, BusLayouts)
 TEST (HostedPlugin, SinesAreAttenuatedAsDesigned)
 {
     constexpr double rate = 48000.0;
-    const struct { double hz, targetTolerance; } cases[] = { { 1000.0, 0.6 }, { 5000.0, 1.2 } };
+    const struct
+    {
+        double hz, targetTolerance;
+    } cases[] = { { 1000.0, 0.6 }, { 5000.0, 1.2 } };
     for (const auto& c : cases)
     {
         auto p = load (rate);
         ASSERT_NE (p, nullptr);
         auto audio = sine (c.hz, rate, (int) rate);
         processInBlocks (*p, audio, { 512 });
-        const double levelDb = juce::Decibels::gainToDecibels ((double) audio.getRMSLevel (0, (int) rate / 2, (int) rate / 2) / (0.5 / std::sqrt (2.0)));
+        const double levelDb = juce::Decibels::gainToDecibels ((double) audio.getRMSLevel (0, (int) rate / 2, (int) rate / 2)
+                                                               / (0.5 / std::sqrt (2.0)));
 
         const DesignInputs defaults { 0.31071383f, 0.625f, 0.7f, 1.0f };
         EXPECT_NEAR (levelDb, designedResponseDb (defaults, c.hz, rate), 0.05) << c.hz;
         bool saturated = false;
-        EXPECT_NEAR (levelDb, -targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, farsound::designCapDb, saturated), c.targetTolerance) << c.hz;
+        EXPECT_NEAR (levelDb, -targetAttenuationDb (c.hz, 0.31071383f, 0.625f, 0.7f, 1.0f, farsound::designCapDb, saturated),
+                     c.targetTolerance)
+            << c.hz;
     }
 }
 

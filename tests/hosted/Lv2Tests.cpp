@@ -75,7 +75,8 @@ TEST (Lv2, IdentityAndPortsAsLilvSeesThem)
     // The plug-in is a doap:Project too, the class of the doap properties that describe it.
     const auto dsp = hosting::builtLv2Bundle().getChildFile ("dsp.ttl");
     const auto triples = runWithBuiltLv2 ({ "sordi", dsp.getFullPathName(), "file://" + dsp.getFullPathName() });
-    EXPECT_TRUE (triples.contains ("<" + pluginUri + "> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://usefulinc.com/ns/doap#Project> ."))
+    EXPECT_TRUE (
+        triples.contains ("<" + pluginUri + "> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://usefulinc.com/ns/doap#Project> ."))
         << triples;
     // The one program VST3 hosts need is no LV2 preset.
     EXPECT_FALSE (hosting::builtLv2Bundle().getChildFile ("manifest.ttl").loadFileAsString().contains ("pset:Preset"));
@@ -95,7 +96,9 @@ TEST (Lv2, ContinuousParametersWithLabelsAndRanges)
                 return line.fromFirstOccurrenceOf (predicate + juce::String ("> "), false, false).upToLastOccurrenceOf (" .", false, false);
         return juce::String();
     };
-    auto number = [] (const juce::String& literal) { return literal.unquoted().upToFirstOccurrenceOf ("\"", false, false).getFloatValue(); };
+    auto number = [] (const juce::String& literal) {
+        return literal.unquoted().upToFirstOccurrenceOf ("\"", false, false).getFloatValue();
+    };
 
     for (const auto& info : parameterRows())
     {
@@ -124,10 +127,26 @@ TEST (Lv2, RendersTheSameAudioAsTheVst3)
     const auto render = [&] (const juce::File& bundle, const char* name) {
         const auto output = dir.getChildFile (name);
         juce::ChildProcess process;
-        process.start (juce::StringArray { FARSOUND_RENDER_EXE, input.getFullPathName(), output.getFullPathName(),
-                                           "--plugin", bundle.getFullPathName(), "--quiet", "--distance", "1.2km",
-                                           "--temperature", "5C", "--humidity", "30", "--distance-att", "3",
-                                           "--dry-wet", "80", "--gain", "-4", "--distance-to", "40m" });
+        process.start (juce::StringArray { FARSOUND_RENDER_EXE,
+                                           input.getFullPathName(),
+                                           output.getFullPathName(),
+                                           "--plugin",
+                                           bundle.getFullPathName(),
+                                           "--quiet",
+                                           "--distance",
+                                           "1.2km",
+                                           "--temperature",
+                                           "5C",
+                                           "--humidity",
+                                           "30",
+                                           "--distance-att",
+                                           "3",
+                                           "--dry-wet",
+                                           "80",
+                                           "--gain",
+                                           "-4",
+                                           "--distance-to",
+                                           "40m" });
         const auto text = process.readAllProcessOutput();
         EXPECT_EQ (process.getExitCode(), 0u) << text;
         return readAll (output);

@@ -63,24 +63,17 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
     using farsound::Parameter;
     const auto output = dir.getChildFile ("out.flac").getFullPathName();
     const auto still = runRenderer ({ input.getFullPathName(), output, "--dry-run", "--distance", "1km", "--temperature", "0C",
-                                      "--humidity", "10", "--altitude", "2500m", "--distance-att", "6", "--gain", "-3",
-                                      "--travel-time" });
+                                      "--humidity", "10", "--altitude", "2500m", "--distance-att", "6", "--gain", "-3", "--travel-time" });
     ASSERT_EQ (still.exitCode, 0) << still.output;
     const float distance = parsed (Parameter::distance, "1km"), temperature = parsed (Parameter::temperature, "0C");
     const float humidity = parsed (Parameter::humidity, "10"), altitude = parsed (Parameter::altitude, "2500m");
     const double c = farsound::speedOfSoundFromNormalised (temperature, humidity, altitude);
     for (const auto& expected : juce::StringArray {
-             "input:              1.00 s, 48000 Hz, mono, 24-bit WAV",
-             "output:             24-bit FLAC",
-             "distance:           1000.0 m / 3280.8 ft",
-             "temperature:        0.0 C / 32.0 F",
-             "humidity:           10.0 %",
+             "input:              1.00 s, 48000 Hz, mono, 24-bit WAV", "output:             24-bit FLAC",
+             "distance:           1000.0 m / 3280.8 ft", "temperature:        0.0 C / 32.0 F", "humidity:           10.0 %",
              // log2 (1000) doublings of 6 dB
-             "level drop:         6.0 dB per doubling of distance: 59.8 dB",
-             "gain:               -3.0 dB",
-             "design:             Classic",
-             "altitude:           2500.0 m / 8202.1 ft",
-             "air at 1/4/10 kHz:  " + attenuations (distance, temperature, humidity, altitude),
+             "level drop:         6.0 dB per doubling of distance: 59.8 dB", "gain:               -3.0 dB", "design:             Classic",
+             "altitude:           2500.0 m / 8202.1 ft", "air at 1/4/10 kHz:  " + attenuations (distance, temperature, humidity, altitude),
              "speed of sound:     " + twoDecimals (c) + " m/s",
              "delay:              " + juce::String (farsound::scales::metresForNormalisedDistance (distance) / c, 3) + " s",
              "doppler:            none (the source stays)" })
@@ -96,8 +89,9 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
     const double speed = 20.0 / (47999.0 / 2.0 / 48000.0);
     for (const auto& expected : juce::StringArray {
              "path:               100.0 m, 80.0 m, 100.0 m / 328.1 ft, 262.5 ft, 328.1 ft",
-             "air at 1/4/10 kHz:  " + attenuations (parsed (Parameter::distance, "80m"), farsound::defaults::temperature,
-                                                    farsound::defaults::humidity, 0.0f) + " at 80.0 m",
+             "air at 1/4/10 kHz:  "
+                 + attenuations (parsed (Parameter::distance, "80m"), farsound::defaults::temperature, farsound::defaults::humidity, 0.0f)
+                 + " at 80.0 m",
              "delay:              " + juce::String (80.0 / c20, 3) + " to " + juce::String (100.0 / c20, 3) + " s",
              "doppler:            x" + juce::String (c20 / (c20 + speed), 4) + " to x" + juce::String (c20 / (c20 - speed), 4) })
         EXPECT_TRUE (moving.output.contains (expected)) << expected << "\n" << moving.output;
@@ -106,9 +100,9 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
     const auto passing = runRenderer ({ input.getFullPathName(), output, "--dry-run", "--pass-by", "90km/h,15m", "--travel-time" });
     ASSERT_EQ (passing.exitCode, 0) << passing.output;
     const double ends = std::hypot (15.0, 25.0 * 47999.0 / 2.0 / 48000.0);
-    for (const auto& expected : juce::StringArray {
-             "path:               passing at 25.0 m/s (90.0 km/h), 15.0 m / 49.2 ft away at the middle of the input",
-             "delay:              " + juce::String (15.0 / c20, 3) + " to " + juce::String (ends / c20, 3) + " s" })
+    for (const auto& expected :
+         juce::StringArray { "path:               passing at 25.0 m/s (90.0 km/h), 15.0 m / 49.2 ft away at the middle of the input",
+                             "delay:              " + juce::String (15.0 / c20, 3) + " to " + juce::String (ends / c20, 3) + " s" })
         EXPECT_TRUE (passing.output.contains (expected)) << expected << "\n" << passing.output;
 
     const auto missing = runRenderer ({ dir.getChildFile ("none.wav").getFullPathName(), output, "--dry-run" });
@@ -119,11 +113,11 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
 // --verbose prints the same for each file it renders, then its peaks and speed.
 TEST_F (RendererDescriptionTest, VerboseDescribesEachRenderedFile)
 {
-    const auto run = runRenderer ({ input.getFullPathName(), "--out-dir", dir.getChildFile ("out").getFullPathName(),
-                                    "--distances", "30m,3km", "--verbose", "--jobs", "1" });
+    const auto run = runRenderer ({ input.getFullPathName(), "--out-dir", dir.getChildFile ("out").getFullPathName(), "--distances",
+                                    "30m,3km", "--verbose", "--jobs", "1" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    for (const char* expected : { "distance:           30.0 m / 98.4 ft", "distance:           3.0 km / 1.9 mi",
-                                  "in.wav -> ", "peak in", "rendered 2 of 2 files" })
+    for (const char* expected : { "distance:           30.0 m / 98.4 ft", "distance:           3.0 km / 1.9 mi", "in.wav -> ", "peak in",
+                                  "rendered 2 of 2 files" })
         EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
 }
 

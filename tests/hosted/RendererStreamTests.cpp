@@ -19,8 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using farsound::testing::runPiped;
 using farsound::testing::readAll;
+using farsound::testing::runPiped;
 using farsound::testing::runRenderer;
 using farsound::testing::sameAudio;
 
@@ -126,8 +126,8 @@ long peakMemoryOfFileRender (const juce::File& input, const juce::File& output)
     {
         const int null = ::open ("/dev/null", O_WRONLY);
         ::dup2 (null, 1);
-        ::execl (FARSOUND_RENDER_EXE, FARSOUND_RENDER_EXE, input.getFullPathName().toRawUTF8(),
-                 output.getFullPathName().toRawUTF8(), "--distance", "1km", (char*) nullptr);
+        ::execl (FARSOUND_RENDER_EXE, FARSOUND_RENDER_EXE, input.getFullPathName().toRawUTF8(), output.getFullPathName().toRawUTF8(),
+                 "--distance", "1km", (char*) nullptr);
         ::_exit (127);
     }
     int status = 0;
@@ -177,17 +177,22 @@ TEST_F (RendererStreamTest, TheStreamOnStandardOutputIsReadBackBySoxAndTheRender
         if (juce::File ("/usr/bin/sox").existsAsFile())
         {
             const auto sox = farsound::testing::runCommand ({ "sox", dir.getChildFile ("stream.wav").getFullPathName(), "-n", "stat" });
-            EXPECT_EQ (sox.output.fromFirstOccurrenceOf ("Samples read:", false, false).getLargeIntValue(), 192000) << bits << ": " << sox.output;
+            EXPECT_EQ (sox.output.fromFirstOccurrenceOf ("Samples read:", false, false).getLargeIntValue(), 192000)
+                << bits << ": " << sox.output;
         }
     }
 
     const auto chained = runPiped ("\"$R\" - - --distance 1km < " + path ("in.wav") + " | \"$R\" - - --distance 2km --bits 24 > "
                                    + path ("chained.wav"));
     ASSERT_EQ (chained.exitCode, 0) << chained.output;
-    ASSERT_EQ (runRenderer ({ dir.getChildFile ("in.wav").getFullPathName(), dir.getChildFile ("mid.wav").getFullPathName(),
-                              "--distance", "1km", "--quiet" }).exitCode, 0);
+    ASSERT_EQ (runRenderer ({ dir.getChildFile ("in.wav").getFullPathName(), dir.getChildFile ("mid.wav").getFullPathName(), "--distance",
+                              "1km", "--quiet" })
+                   .exitCode,
+               0);
     ASSERT_EQ (runRenderer ({ dir.getChildFile ("mid.wav").getFullPathName(), dir.getChildFile ("files.wav").getFullPathName(),
-                              "--distance", "2km", "--bits", "24", "--quiet" }).exitCode, 0);
+                              "--distance", "2km", "--bits", "24", "--quiet" })
+                   .exitCode,
+               0);
     EXPECT_TRUE (sameAudio (dir.getChildFile ("chained.wav"), dir.getChildFile ("files.wav")));
 }
 

@@ -71,8 +71,8 @@ TEST_F (RendererTest, RendersAFile)
     const auto input = writeSine ("in.wav", 2);
     const auto output = dir.getChildFile ("out.wav");
     const auto picture = dir.getChildFile ("window.png");
-    const auto run = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--distance", "1km", "--preset",
-                                    "london (spring)", "--distance-to", "2mi", "--snapshot", picture.getFullPathName() });
+    const auto run = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--distance", "1km", "--preset", "london (spring)",
+                                    "--distance-to", "2mi", "--snapshot", picture.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("in.wav")) << run.output;
     EXPECT_TRUE (run.output.contains ("48000 Hz, stereo")) << run.output;
@@ -129,8 +129,8 @@ TEST_F (RendererTest, DiagnosticTablesGoToTheirFileOrNowhere)
     const auto input = writeSine ("in.wav", 2);
     const auto tables = dir.getChildFile ("tables.txt");
     const char* distance = "2011.68m"; // the middle of the distance range
-    const auto collected = runRenderer ({ input.getFullPathName(), dir.getChildFile ("a.wav").getFullPathName(), "--distance",
-                                          distance, "--diagnostics", tables.getFullPathName() });
+    const auto collected = runRenderer ({ input.getFullPathName(), dir.getChildFile ("a.wav").getFullPathName(), "--distance", distance,
+                                          "--diagnostics", tables.getFullPathName() });
     ASSERT_EQ (collected.exitCode, 0) << collected.output;
     EXPECT_FALSE (collected.output.contains ("Iterative")) << collected.output;
 
@@ -176,15 +176,16 @@ TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 4); // nothing half-written
 
     // A second run leaves existing outputs alone and says so; --format picks the format.
-    const auto again = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,3000m",
-                                      "--format", "flac" });
+    const auto again = runRenderer (
+        { door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,3000m", "--format", "flac" });
     EXPECT_EQ (again.exitCode, 0) << again.output;
     EXPECT_TRUE (out.getChildFile ("door@3km.flac").existsAsFile()); // one spelling per distance
     const auto skip = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m" });
     EXPECT_EQ (skip.exitCode, 0) << skip.output;
     EXPECT_TRUE (skip.output.contains ("skipped " + out.getChildFile ("door@30m.wav").getFullPathName())) << skip.output;
     const auto before = out.getChildFile ("door@30m.wav").getLastModificationTime();
-    const auto replaced = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m", "--overwrite", "--verbose" });
+    const auto replaced = runRenderer (
+        { door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m", "--overwrite", "--verbose" });
     EXPECT_EQ (replaced.exitCode, 0) << replaced.output;
     EXPECT_TRUE (replaced.output.contains ("door.wav -> ")) << replaced.output;
     EXPECT_FALSE (replaced.output.contains ("skipped")) << replaced.output;
@@ -239,8 +240,8 @@ TEST_F (RendererTest, OneJobAndTwoJobsRenderTheSame)
     for (const char* jobs : { "1", "2" })
     {
         auto args = inputs;
-        args.addArray ({ "--out-dir", dir.getChildFile (juce::String ("jobs") + jobs).getFullPathName(), "--distances",
-                         "100m,2.5km", "--design", "precise", "--jobs", jobs, "--quiet" });
+        args.addArray ({ "--out-dir", dir.getChildFile (juce::String ("jobs") + jobs).getFullPathName(), "--distances", "100m,2.5km",
+                         "--design", "precise", "--jobs", jobs, "--quiet" });
         const auto run = runRenderer (args);
         ASSERT_EQ (run.exitCode, 0) << run.output;
     }
@@ -266,12 +267,16 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
         const float t = *farsound::parameterRow (farsound::Parameter::temperature).parse (temperature).value;
         return juce::roundToInt (48000.0 * 343.2 / farsound::speedOfSoundFromNormalised (t, farsound::defaults::humidity, 0.0f));
     };
-    const struct { const char* temperature; int arrival; } arrivals[] = { { "20C", arrivalAt ("20C") }, { "-30C", arrivalAt ("-30C") } };
+    const struct
+    {
+        const char* temperature;
+        int arrival;
+    } arrivals[] = { { "20C", arrivalAt ("20C") }, { "-30C", arrivalAt ("-30C") } };
     for (const auto& a : arrivals)
     {
         const auto output = dir.getChildFile (juce::String ("arrival") + a.temperature + ".wav");
-        const auto run = runRenderer ({ impulse.getFullPathName(), output.getFullPathName(), "--distance", "343.2m",
-                                        "--temperature", a.temperature, "--dry-wet", "0", "--travel-time", "--quiet" });
+        const auto run = runRenderer ({ impulse.getFullPathName(), output.getFullPathName(), "--distance", "343.2m", "--temperature",
+                                        a.temperature, "--dry-wet", "0", "--travel-time", "--quiet" });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         const auto audio = readAll (output);
         int peak = 0;
@@ -295,14 +300,20 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
     }
     const double c = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
     const juce::String near = "10m", far = juce::String (10.0 + 34.32 * 3.0) + "m";
-    const struct { const char* name; juce::String from, to; double speedAway; } moves[] = {
-        { "receding", near, far, 34.32 }, { "approaching", far, near, -34.32 },
+    const struct
+    {
+        const char* name;
+        juce::String from, to;
+        double speedAway;
+    } moves[] = {
+        { "receding", near, far, 34.32 },
+        { "approaching", far, near, -34.32 },
     };
     for (const auto& m : moves)
     {
         const auto output = dir.getChildFile (juce::String (m.name) + ".wav");
-        const auto run = runRenderer ({ tone.getFullPathName(), output.getFullPathName(), "--distance", m.from, "--distance-to",
-                                        m.to, "--travel-time", "--quiet" });
+        const auto run = runRenderer (
+            { tone.getFullPathName(), output.getFullPathName(), "--distance", m.from, "--distance-to", m.to, "--travel-time", "--quiet" });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         const auto audio = readAll (output);
         // Upward zero crossings over one second in the middle of the move, interpolated.
@@ -343,9 +354,15 @@ TEST_F (RendererTest, APassByAndTimedPathPointsAgainstTheClosedForm)
     }
     const double c = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
     const double middle = (8 * 48000 - 1) / 2.0 / rate;
-    const struct { const char* name; juce::StringArray options; std::function<double (double)> metresAt; } paths[] = {
+    const struct
+    {
+        const char* name;
+        juce::StringArray options;
+        std::function<double (double)> metresAt;
+    } paths[] = {
         { "pass-by", { "--pass-by", "90km/h,15m" }, [=] (double t) { return std::hypot (15.0, 25.0 * (t - middle)); } },
-        { "timed", { "--path", "0s:500m,4s:20m,8000ms:500m" },
+        { "timed",
+          { "--path", "0s:500m,4s:20m,8000ms:500m" },
           [] (double t) { return t < 4.0 ? 500.0 - 480.0 * t / 4.0 : 20.0 + 480.0 * std::min (t - 4.0, 4.0) / 4.0; } },
     };
     for (const auto& p : paths)
@@ -408,8 +425,8 @@ TEST_F (RendererTest, PipesGiveWhatFilesGive)
     ASSERT_TRUE (piped.replaceWithData (stream.getData(), stream.getSize()));
 
     // Through a shell: standard input in, standard output out, as sox and ffmpeg pipe.
-    const auto script = "cat '" + piped.getFullPathName() + "' | '" + juce::String (FARSOUND_RENDER_EXE)
-                        + "' - - --distance 1km > '" + fromPipe.getFullPathName() + "'";
+    const auto script = "cat '" + piped.getFullPathName() + "' | '" + juce::String (FARSOUND_RENDER_EXE) + "' - - --distance 1km > '"
+                        + fromPipe.getFullPathName() + "'";
     juce::ChildProcess shell;
     ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", script }, juce::ChildProcess::wantStdErr));
     const auto messages = shell.readAllProcessOutput();
@@ -424,7 +441,11 @@ TEST_F (RendererTest, PipesGiveWhatFilesGive)
 TEST_F (RendererTest, DefaultDepthsAndInlineValues)
 {
     const auto input = writeSine ("in.wav", 2);
-    const struct { const char* name; unsigned bits; } cases[] = { { "a.wav", 32 }, { "a.aif", 24 }, { "a.flac", 24 } };
+    const struct
+    {
+        const char* name;
+        unsigned bits;
+    } cases[] = { { "a.wav", 32 }, { "a.aif", 24 }, { "a.flac", 24 } };
     for (const auto& c : cases)
     {
         const auto output = dir.getChildFile (c.name);
@@ -444,14 +465,19 @@ TEST_F (RendererTest, InterruptsLeaveNoPartialFiles)
     const auto finished = dir.getChildFile ("finished.wav");
     ASSERT_EQ (runRenderer ({ writeSine ("short.wav", 1).getFullPathName(), finished.getFullPathName(), "--quiet" }).exitCode, 0);
 
-    const struct { const char* signal; int status; } cases[] = { { "INT", 130 }, { "TERM", 143 }, { "HUP", 129 } };
+    const struct
+    {
+        const char* signal;
+        int status;
+    } cases[] = { { "INT", 130 }, { "TERM", 143 }, { "HUP", 129 } };
     for (const auto& c : cases)
     {
         const auto output = dir.getChildFile ("out.wav");
         const auto part = dir.getChildFile (".out.wav.part");
         // Block size 1 makes the render slow enough to be caught while it writes.
         const auto script = juce::String ("\"$0\" \"$1\" \"$2\" --block 1 --quiet & pid=$!; ")
-                            + "while [ ! -e \"$3\" ] && kill -0 $pid 2>/dev/null; do sleep 0.02; done; kill -" + c.signal + " $pid; wait $pid; echo status $?";
+                            + "while [ ! -e \"$3\" ] && kill -0 $pid 2>/dev/null; do sleep 0.02; done; kill -" + c.signal
+                            + " $pid; wait $pid; echo status $?";
         juce::ChildProcess shell;
         ASSERT_TRUE (shell.start (juce::StringArray { "bash", "-c", script, FARSOUND_RENDER_EXE, input.getFullPathName(),
                                                       output.getFullPathName(), part.getFullPathName() }));
@@ -467,8 +493,8 @@ TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
 {
     const auto input = writeSine ("mono.wav", 1, 44100.0);
     const auto output = dir.getChildFile ("loud.aiff");
-    const auto run = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--gain", "20", "--dry-wet", "0",
-                                    "--bits", "16", "--quiet" });
+    const auto run = runRenderer (
+        { input.getFullPathName(), output.getFullPathName(), "--gain", "20", "--dry-wet", "0", "--bits", "16", "--quiet" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("warning: the output clipped")) << run.output;
 
@@ -486,7 +512,12 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
     notAudio.replaceWithText ("not audio");
     const auto out = dir.getChildFile ("out.wav").getFullPathName();
 
-    const struct { juce::StringArray args; int exitCode; const char* message; } cases[] = {
+    const struct
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
         { { dir.getChildFile ("missing.wav").getFullPathName(), out }, 1, "input file not found" },
         { { notAudio.getFullPathName(), out }, 1, "cannot read" },
         { { fourChannels.getFullPathName(), out }, 1, "4 channels: only mono and stereo" },
@@ -500,7 +531,9 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--temperature", "60C" }, 2, "between -22 and 122 F (-30 and 50 C)" },
         { { good.getFullPathName(), out, "--humidity", "120" }, 2, "between 0 and 100 %" },
         { { good.getFullPathName(), out, "--gain", "25" }, 2, "at most +20 dB" },
-        { { good.getFullPathName(), out, "--preset", "Paris" }, 2, "unknown preset \"Paris\"; the presets are: \"African Savanna (Summer)\"" },
+        { { good.getFullPathName(), out, "--preset", "Paris" },
+          2,
+          "unknown preset \"Paris\"; the presets are: \"African Savanna (Summer)\"" },
         { { good.getFullPathName(), out, "--bits", "12" }, 2, "--bits must be 16, 24 or 32" },
         { { dir.getFullPathName(), out }, 1, "the input is a folder, not an audio file" },
         { { good.getFullPathName(), dir.getFullPathName() }, 1, "the output is a folder" },
@@ -509,7 +542,8 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--quiet=yes" }, 2, "--quiet takes no value" },
         { { good.getFullPathName(), out, "--design", "fancy" }, 2, "--design must be classic or precise" },
         { { good.getFullPathName(), out, "--altitude", "2km" }, 2, "unknown altitude unit 'km': use m or ft" },
-        { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, 1,
+        { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" },
+          1,
           "cannot be written with 32 bits; --bits takes 16, 24 for it" },
         { { good.getFullPathName() }, 2, "an INPUT and an OUTPUT file are needed" },
         { { good.getFullPathName(), out, "--frobnicate", "1" }, 2, "unknown option --frobnicate" },
@@ -539,7 +573,6 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         EXPECT_EQ (filesInDir(), filesBefore) << c.args.joinIntoString (" ");
     }
 }
-
 
 namespace
 {
@@ -572,7 +605,8 @@ std::string wavChunk (const char* id, const std::string& body, std::optional<juc
 // A WAV file of 16-bit mono samples at 8 kHz with the chunks given after "fmt ".
 std::string wavFile (const std::string& chunks)
 {
-    const std::string fmt = std::string ("\x01\x00\x01\x00", 4) + littleEndian (8000) + littleEndian (16000) + std::string ("\x02\x00\x10\x00", 4);
+    const std::string fmt = std::string ("\x01\x00\x01\x00", 4) + littleEndian (8000) + littleEndian (16000)
+                            + std::string ("\x02\x00\x10\x00", 4);
     const auto body = "WAVE" + wavChunk ("fmt ", fmt) + chunks;
     return "RIFF" + littleEndian ((juce::uint32) body.size()) + body;
 }
@@ -587,51 +621,60 @@ std::string wavFile (const std::string& chunks)
 TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
 {
     // Found by fuzzing standard input: a "cue " chunk that claims 16 MB of 32 bytes.
-    const std::string cueClaims16MB (
-        "\x52\x49\x46\x46\x74\x04\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20\x10\x00\x00\x00\x01\x00\x02\x52"
-        "\x49\x46\x46\x24\xf0\xff\x7f\x57\x41\x56\x45\x66\x63\x75\x65\x20\x00\x00\x00\x01\x30\x00\x02\x00"
-        "\x80\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x10\x35\xa3\x24\xc2\xb7\x7f\x00\x00\x04\x22\x00"
-        "\x32\x00\xf6\xbb", 76);
+    const std::string cueClaims16MB ("\x52\x49\x46\x46\x74\x04\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20\x10\x00\x00\x00\x01\x00\x02\x52"
+                                     "\x49\x46\x46\x24\xf0\xff\x7f\x57\x41\x56\x45\x66\x63\x75\x65\x20\x00\x00\x00\x01\x30\x00\x02\x00"
+                                     "\x80\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x10\x35\xa3\x24\xc2\xb7\x7f\x00\x00\x04\x22\x00"
+                                     "\x32\x00\xf6\xbb",
+                                     76);
     // Found by fuzzing audio files: an AIFF "COMT" chunk that claims 21618 bytes of 86 and promises
     // 27502 comments.
-    const std::string comtClaims21kB (
-        "\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x54\x72\x6b\x6e\x00\x1a"
-        "\x00\x01\xe7\x44\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x73\xff\xff\xff\xff\xff\xff\xff\xff"
-        "\xff\xff\xff\x00\x66\xff\x73\x65\x64\x20\x62\x79\x20\x53\x4f\x58\x43\x4f\x4d\xda\xe3\xee\xfa\x03"
-        "\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6\xc7\xc4\xcb\xdd\xf6\x11\x29\x30"
-        "\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea", 106);
+    const std::string comtClaims21kB ("\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x54\x72\x6b\x6e\x00\x1a"
+                                      "\x00\x01\xe7\x44\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x73\xff\xff\xff\xff\xff\xff\xff\xff"
+                                      "\xff\xff\xff\x00\x66\xff\x73\x65\x64\x20\x62\x79\x20\x53\x4f\x58\x43\x4f\x4d\xda\xe3\xee\xfa\x03"
+                                      "\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6\xc7\xc4\xcb\xdd\xf6\x11\x29\x30"
+                                      "\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea",
+                                      106);
     // Found by fuzzing audio files: an AIFF "COMT" chunk of 26 bytes, as long as one comment, that
     // promises 65281 comments.
-    const std::string comtPromises65281 (
-        "\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x00\x1a\xff\x01\xe7\x44"
-        "\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x6b\x77\x6f\x00\x40\x60\x00\x00\x53\x6f\x58\x43\x4f"
-        "\x4d\x4d\x00\x00\x00\x12\x00\x01\x00\x00\x00\x32\x00\x08\x40\x0b\xfa\x00\x00\x00\x00\x00\x00\x00"
-        "\x53\x53\x4e\x44\x00\x00\x00\x3a\x5a\xeb\x2d\x56\x6d\x7f\x00\x00\x03\x1a\x30\x3b\x3c\x30\x1d\x06"
-        "\xf1\xe1\xd9\xda\x80\xbb\x00\x00\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6"
-        "\xc7\xc4\xcb\xdd\xf6\x11\x29\x39\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea", 138);
+    const std::string comtPromises65281 ("\x46\x4f\x52\x4d\x00\x00\x00\x82\x41\x49\x46\x46\x43\x4f\x4d\x54\x00\x00\x00\x1a\xff\x01\xe7\x44"
+                                         "\x2c\x02\x00\x00\x00\x10\x50\x72\x6f\x63\x65\x6b\x77\x6f\x00\x40\x60\x00\x00\x53\x6f\x58\x43\x4f"
+                                         "\x4d\x4d\x00\x00\x00\x12\x00\x01\x00\x00\x00\x32\x00\x08\x40\x0b\xfa\x00\x00\x00\x00\x00\x00\x00"
+                                         "\x53\x53\x4e\x44\x00\x00\x00\x3a\x5a\xeb\x2d\x56\x6d\x7f\x00\x00\x03\x1a\x30\x3b\x3c\x30\x1d\x06"
+                                         "\xf1\xe1\xd9\xda\x80\xbb\x00\x00\x07\x05\x01\xfc\xf9\xfb\x02\x0c\x19\x23\x27\x24\x16\x02\xeb\xd6"
+                                         "\xc7\xc4\xcb\xdd\xf6\x11\x29\x39\x3c\x36\x25\x0f\xf8\xe6\xdb\xd9\xe0\xea",
+                                         138);
     auto oneComment = comtPromises65281;
     oneComment[20] = '\0'; // the count, big-endian
     oneComment[21] = '\1';
     // Found by fuzzing audio files: an AIFF whose samples are 27502 bits, a frame larger than the
     // reader's buffer, so that reading never returned.
-    const std::string aiff27502Bits (
-        "\x46\x4f\x52\x4d\x00\x00\x04\x9e\x41\x49\x46\x43\x46\x56\x45\x52\x00\x00\x00\x04\xa2\x80\x51\x40"
-        "\x43\x4f\x4d\x4d\x00\x00\x00\x26\x00\x02\x02\x00\x54\x72\x6b\x6e\x40\x0e\xac\x44\x00\x00\x00\x00"
-        "\x00\x00\x4e\x4f\x4e\x45\x0e\x6e\x6f\x74\x20\x63\x6f\x6d\x70\x72\x65\x73\x73\x2a\x9c\xd4\xd7\x1c"
-        "\x20", 73);
+    const std::string aiff27502Bits ("\x46\x4f\x52\x4d\x00\x00\x04\x9e\x41\x49\x46\x43\x46\x56\x45\x52\x00\x00\x00\x04\xa2\x80\x51\x40"
+                                     "\x43\x4f\x4d\x4d\x00\x00\x00\x26\x00\x02\x02\x00\x54\x72\x6b\x6e\x40\x0e\xac\x44\x00\x00\x00\x00"
+                                     "\x00\x00\x4e\x4f\x4e\x45\x0e\x6e\x6f\x74\x20\x63\x6f\x6d\x70\x72\x65\x73\x73\x2a\x9c\xd4\xd7\x1c"
+                                     "\x20",
+                                     73);
     const std::string fourSamples ("\x00\x01\x00\x02\x00\x03\x00\x04", 8);
-    const std::string oneCue = littleEndian (1) + littleEndian (7) + littleEndian (0) + "data" + littleEndian (0)
-                               + littleEndian (0) + littleEndian (2);
+    const std::string oneCue = littleEndian (1) + littleEndian (7) + littleEndian (0) + "data" + littleEndian (0) + littleEndian (0)
+                               + littleEndian (2);
 
-    const struct { const char* what; std::string bytes; const char* name; const char* error; juce::int64 samples; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* name;
+        const char* error;
+        juce::int64 samples;
+    } cases[] = {
         { "cue chunk claiming 16 MB, piped", cueClaims16MB, nullptr,
           "standard input is a damaged WAV stream (its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
         { "cue chunk claiming 16 MB, a file", cueClaims16MB, "/in.wav", "(its 'cue ' chunk claims 16777216 bytes, 32 follow)", 0 },
         { "COMT chunk claiming 21 kB", comtClaims21kB, "/in.aiff", "(its 'COMT' chunk claims 21618 bytes, 86 follow)", 0 },
-        { "COMT chunk promising 65281 comments", comtPromises65281, "/in.aiff", "(its 'COMT' chunk promises 65281 entries in 26 bytes)", 0 },
+        { "COMT chunk promising 65281 comments", comtPromises65281, "/in.aiff", "(its 'COMT' chunk promises 65281 entries in 26 bytes)",
+          0 },
         // Its sound data chunk's offset points past the end of the file: nothing to read.
         { "the same with one comment", oneComment, "/in.aiff", nullptr, 0 },
-        { "AIFF of 27502-bit samples", aiff27502Bits, "/in.aiff", "the input has 27502-bit samples: AIFF is read with 8, 16, 24 or 32 bits", 0 },
+        { "AIFF of 27502-bit samples", aiff27502Bits, "/in.aiff", "the input has 27502-bit samples: AIFF is read with 8, 16, 24 or 32 bits",
+          0 },
         { "a list chunk claiming too much after the audio", wavFile (wavChunk ("data", fourSamples) + wavChunk ("LIST", "INFO", 1000)),
           "/in.wav", "(its 'LIST' chunk claims 1000 bytes, 4 follow)", 0 },
         { "a cue point", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), "/in.wav", nullptr, 4 },
@@ -668,8 +711,8 @@ std::string flacFile (int channels, int samples)
 {
     juce::MemoryBlock data;
     {
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (
-            new juce::MemoryOutputStream (data, false), 44100.0, (unsigned) channels, 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::FlacAudioFormat().createWriterFor (new juce::MemoryOutputStream (data, false), 44100.0, (unsigned) channels, 16, {}, 0));
         juce::AudioBuffer<float> sine (channels, samples);
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < samples; ++i)
@@ -686,7 +729,9 @@ size_t flacFramesStart (const std::string& flac)
     for (bool last = false; ! last && at + 4 <= flac.size();)
     {
         last = ((unsigned char) flac[at] & 0x80) != 0;
-        at += 4 + (((size_t) (unsigned char) flac[at + 1] << 16) | ((size_t) (unsigned char) flac[at + 2] << 8) | (unsigned char) flac[at + 3]);
+        at += 4
+              + (((size_t) (unsigned char) flac[at + 1] << 16) | ((size_t) (unsigned char) flac[at + 2] << 8)
+                 | (unsigned char) flac[at + 3]);
     }
     return at;
 }
@@ -729,12 +774,18 @@ TEST (RendererInput, FlacThatDoesNotDecodeCleanlyIsRefused)
         "\x22\x03\x11\x38\x90\x46\x8a\x11\xf1\x79\x87\xa4\x8f\x20\x3b\x1b\x58\x45\x4a\xf2\x12\x11\xf3\x80\x8c\xc9\xa2\xb9\x20\xb8\x6e\xcd"
         "\x42\x4c\x52\x01\x8e\x9c\xcc\x27\x2d\x1b\xb9\x78\xca\xd2\x9c\xd1\x0b\xa2\x2c\x6e\xac\xc5\x01\xca\xdf\xc0\xe2\xf8\x12\x30\xbb\x1c"
         "\x95\xf2\x99\x54\x2c\x70\xda\x07\x55\xda\x6c\xd0\xdf\x60\x76\xdc\x9c\x66\x7f\x5a\x87\xcb\x01\x64\x6a\x2c\x8b\x88\xd7\x6c\x14\xa8"
-        "\x26\xa8\x01\x7c\xd0\x1f\x37\x00\x07\x3b\x80\x00\x00\x00\x1e\xbe\x00\x00\x26\xc4\x49\xe2", 918);
+        "\x26\xa8\x01\x7c\xd0\x1f\x37\x00\x07\x3b\x80\x00\x00\x00\x1e\xbe\x00\x00\x26\xc4\x49\xe2",
+        918);
     const auto stereo = flacFile (2, 3000), mono = flacFile (1, 3000);
     const auto monoFramesInStereo = stereo.substr (0, flacFramesStart (stereo)) + mono.substr (flacFramesStart (mono));
     const auto cut = stereo.substr (0, stereo.size() - 100);
 
-    const struct { const char* what; std::string bytes; const char* error; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* error;
+    } cases[] = {
         { "found by fuzzing", foundByFuzzing, "cannot read /in.flac: not a WAV, AIFF or FLAC file, or damaged (" },
         { "mono frames behind a stereo header", monoFramesInStereo, "(a frame of 1 channel in a stream of 2 channels)" },
         { "cut short", cut, "(libFLAC: " },
@@ -745,7 +796,8 @@ TEST (RendererInput, FlacThatDoesNotDecodeCleanlyIsRefused)
     {
         ASSERT_GT (c.bytes.size(), 100u) << c.what;
         std::unique_ptr<juce::AudioFormatReader> reader;
-        const auto error = farsound::render::openInputData (juce::File ("/in.flac"), juce::MemoryBlock (c.bytes.data(), c.bytes.size()), reader);
+        const auto error = farsound::render::openInputData (juce::File ("/in.flac"), juce::MemoryBlock (c.bytes.data(), c.bytes.size()),
+                                                            reader);
         if (c.error != nullptr)
             EXPECT_TRUE (error.contains (c.error)) << c.what << ": " << error;
         else
@@ -762,9 +814,16 @@ TEST (RendererInput, FlacThatDoesNotDecodeCleanlyIsRefused)
 TEST (RendererCommandLine, AnArgumentThatIsNotUtf8IsAUsageError)
 {
     using farsound::render::parseCommandLine;
-    const struct { std::vector<const char*> argv; const char* error; } cases[] = {
-        { { "farsound-render", "in.wav", "out.flac", "--distance", "3\xff\xff\xff\xff\xff\xff", "--hu\xff\xff\xff" "00m",
-            "--temperature", "20C", "--humidity", "70" }, "argument 4 is not UTF-8 text" },
+    const struct
+    {
+        std::vector<const char*> argv;
+        const char* error;
+    } cases[] = {
+        { { "farsound-render", "in.wav", "out.flac", "--distance", "3\xff\xff\xff\xff\xff\xff",
+            "--hu\xff\xff\xff"
+            "00m",
+            "--temperature", "20C", "--humidity", "70" },
+          "argument 4 is not UTF-8 text" },
         { { "farsound-render", "caf\xe9.wav", "out.wav" }, "argument 1 is not UTF-8 text" },
         { { "farsound-render", "in.wav", "out.wav", "--gain", "-3\xc3" }, "argument 4 is not UTF-8 text" },
         { { "farsound-render", "in.wav", "out.wav", "--preset", "\xed\xa0\x80" }, "argument 4 is not UTF-8 text" },
@@ -801,7 +860,11 @@ TEST (RendererSearch, FindsTheFirstBundleInOrderAndNamesEveryPlaceTried)
     const auto local = root.getChildFile ("usr/local/lib/vst3/Farsound.vst3");
     const auto system = root.getChildFile ("usr/lib/vst3/Farsound.vst3");
 
-    const struct { std::vector<juce::File> present; juce::File expected; } cases[] = {
+    const struct
+    {
+        std::vector<juce::File> present;
+        juce::File expected;
+    } cases[] = {
         { { built, user, local, system }, built },
         { { user, local, system }, user },
         { { local, system }, local },
@@ -877,12 +940,19 @@ TEST_F (RendererTest, CutShortInputsRenderWhatTheyHold)
     EXPECT_TRUE (warning.isEmpty()) << warning;
 
     const auto out = dir.getChildFile ("out.wav").getFullPathName();
-    const auto promise = [] (const juce::File& f) { return f.getFullPathName() + " is cut short: its header promises 5.00 s, it holds 1.04 s"; };
-    const struct { juce::String what, command, warning; juce::int64 frames; } cases[] = {
+    const auto promise = [] (const juce::File& f) {
+        return f.getFullPathName() + " is cut short: its header promises 5.00 s, it holds 1.04 s";
+    };
+    const struct
+    {
+        juce::String what, command, warning;
+        juce::int64 frames;
+    } cases[] = {
         { "a cut WAV", "\"$R\" '" + wav.getFullPathName() + "' '" + out + "'", promise (wav), 49920 },
         { "a cut AIFF", "\"$R\" '" + aiff.getFullPathName() + "' '" + out + "'", promise (aiff), 49920 },
-        { "a cut WAV in a batch", "\"$R\" '" + wav.getFullPathName() + "' '" + aiff.getFullPathName() + "' --out-dir '"
-                                    + dir.getChildFile ("batch").getFullPathName() + "' --overwrite",
+        { "a cut WAV in a batch",
+          "\"$R\" '" + wav.getFullPathName() + "' '" + aiff.getFullPathName() + "' --out-dir '"
+              + dir.getChildFile ("batch").getFullPathName() + "' --overwrite",
           "rendered 2 of 2 files", -1 },
         { "a cut WAV on standard input", "\"$R\" - '" + out + "' < '" + wav.getFullPathName() + "'",
           "standard input is cut short: its header promises 5.00 s, it holds 1.04 s", 49920 },
@@ -918,7 +988,9 @@ TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
     bext.replace (256, 8, "Farsound");
     bext.replace (338, 4, littleEndian (172800000)); // the time reference, in samples since midnight
     bext += "A=PCM,F=8000,W=16,M=mono\r\n";
-    const auto cue = [] (juce::uint32 id, juce::uint32 at) { return littleEndian (id) + littleEndian (0) + "data" + littleEndian (0) + littleEndian (0) + littleEndian (at); };
+    const auto cue = [] (juce::uint32 id, juce::uint32 at) {
+        return littleEndian (id) + littleEndian (0) + "data" + littleEndian (0) + littleEndian (0) + littleEndian (at);
+    };
     const auto label = [] (juce::uint32 id, const std::string& text) { return wavChunk ("labl", littleEndian (id) + text + '\0'); };
     const auto bwf = dir.getChildFile ("take.wav");
     const auto bytes = wavFile (wavChunk ("bext", bext) + wavChunk ("cue ", littleEndian (2) + cue (1, 800) + cue (2, 12000))
@@ -926,7 +998,11 @@ TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
     ASSERT_TRUE (bwf.replaceWithData (bytes.data(), bytes.size()));
 
     const auto out = [this] (const char* name) { return "'" + dir.getChildFile (name).getFullPathName() + "'"; };
-    const struct { const char* name; juce::String command; } wavOutputs[] = {
+    const struct
+    {
+        const char* name;
+        juce::String command;
+    } wavOutputs[] = {
         { "float.wav", "\"$R\" " + out ("take.wav") + " " + out ("float.wav") },
         { "int.wav", "\"$R\" " + out ("take.wav") + " " + out ("int.wav") + " --bits 24" },
         { "late.wav", "\"$R\" " + out ("take.wav") + " " + out ("late.wav") + " --travel-time --distance 3km" },
@@ -952,7 +1028,8 @@ TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
 
     const auto flac = runRenderer ({ bwf.getFullPathName(), dir.getChildFile ("take.flac").getFullPathName(), "--quiet" });
     EXPECT_EQ (flac.exitCode, 0) << flac.output;
-    EXPECT_TRUE (flac.output.contains (dir.getChildFile ("take.flac").getFullPathName() + " cannot hold the bext chunk and 2 cue markers of "))
+    EXPECT_TRUE (
+        flac.output.contains (dir.getChildFile ("take.flac").getFullPathName() + " cannot hold the bext chunk and 2 cue markers of "))
         << flac.output;
     const auto batch = runRenderer ({ bwf.getFullPathName(), "--out-dir", dir.getChildFile ("far").getFullPathName(), "--distances",
                                       "30m,3km", "--format", "flac", "--quiet" });

@@ -63,11 +63,25 @@ void* operator new (std::size_t size) { return countedAllocation (size); }
 void* operator new[] (std::size_t size) { return countedAllocation (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAllocation (size); } catch (...) { return nullptr; }
+    try
+    {
+        return countedAllocation (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAllocation (size); } catch (...) { return nullptr; }
+    try
+    {
+        return countedAllocation (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
@@ -75,15 +89,15 @@ void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 // The C library's locking, writing and sleeping entry points, noted and passed on.
-#define FARSOUND_WATCHED(result, name, parameters, arguments)                               \
-    extern "C" result name parameters                                                        \
-    {                                                                                        \
-        static result (*real) parameters = nullptr; /* no guard: a guard may lock */         \
-        if (real == nullptr)                                                                 \
-            real = realFunction<result (*) parameters> (#name);                              \
-        noteBlockingCall (#name);                                                            \
-        return real arguments;                                                               \
-    }
+#define FARSOUND_WATCHED(result, name, parameters, arguments)                  \
+ extern "C" result name parameters                                             \
+ {                                                                             \
+  static result (*real) parameters = nullptr; /* no guard: a guard may lock */ \
+  if (real == nullptr)                                                         \
+   real = realFunction<result (*) parameters> (#name);                         \
+  noteBlockingCall (#name);                                                    \
+  return real arguments;                                                       \
+ }
 
 FARSOUND_WATCHED (int, pthread_mutex_lock, (pthread_mutex_t * m), (m))
 FARSOUND_WATCHED (int, pthread_mutex_trylock, (pthread_mutex_t * m), (m))

@@ -38,8 +38,12 @@ double steadyStateGainDb (FarsoundAudioProcessor& p, double hz, double fs)
 
 TEST (BlockProcessing, RampLengthFollowsTheSampleRate)
 {
-    const struct { double rate, usedRate; int samples; } cases[] = {
-        { 0.0, 48000.0, 960 }, { -5.0, 48000.0, 960 }, { std::nan (""), 48000.0, 960 },
+    const struct
+    {
+        double rate, usedRate;
+        int samples;
+    } cases[] = {
+        { 0.0, 48000.0, 960 },     { -5.0, 48000.0, 960 },    { std::nan (""), 48000.0, 960 },
         { 44100.0, 44100.0, 882 }, { 48000.0, 48000.0, 960 }, { 96000.0, 96000.0, 1920 },
     };
     for (const auto& c : cases)
@@ -143,15 +147,15 @@ TEST (BlockProcessing, MonoProcessesOneChannel)
 
 TEST (BlockProcessing, DistanceLevelDrop)
 {
-    const struct { double metres; float distanceAtt; double dropDb; } cases[] = {
-        { 2.0, 1.0f, -18.0 },
-        { 4.0, 1.0f, -36.0 },
-        { 300.0, 0.0f, 0.0 },
-        { 0.9, 1.0f, 0.0 },
-        { 1.0, 1.0f, 0.0 },
-        { 8.0, 1.0f / std::sqrt (3.0f), -18.0 },
-        { 47.0, 1.0f, -99.98 },
-        { 47.1, 1.0f, -1000.0 }, // beyond -100 dB: exact silence
+    const struct
+    {
+        double metres;
+        float distanceAtt;
+        double dropDb;
+    } cases[] = {
+        { 2.0, 1.0f, -18.0 },     { 4.0, 1.0f, -36.0 },    { 300.0, 0.0f, 0.0 },
+        { 0.9, 1.0f, 0.0 },       { 1.0, 1.0f, 0.0 },      { 8.0, 1.0f / std::sqrt (3.0f), -18.0 },
+        { 47.0, 1.0f, -99.98 },   { 47.1, 1.0f, -1000.0 }, // beyond -100 dB: exact silence
         { 300.0, 1.0f, -1000.0 },
     };
     for (const auto& c : cases)
@@ -173,7 +177,11 @@ TEST (BlockProcessing, DistanceLevelDrop)
 
 TEST (BlockProcessing, OutputGainWithoutClipping)
 {
-    const struct { float gain; float input, output; } cases[] = {
+    const struct
+    {
+        float gain;
+        float input, output;
+    } cases[] = {
         { 1.0f, 0.5f, 5.0f },
         { 1.0f, 0.1f, 1.0f },
         { 0.03f, 0.5f, 0.0f },
@@ -196,7 +204,10 @@ TEST (BlockProcessing, OutputGainWithoutClipping)
 
 TEST (BlockProcessing, TransparentSettingsPassTheInputThrough)
 {
-    const struct { float distance, dryWet; } cases[] = { { 0.31071383f, 0.0f }, { 0.0f, 1.0f } };
+    const struct
+    {
+        float distance, dryWet;
+    } cases[] = { { 0.31071383f, 0.0f }, { 0.0f, 1.0f } };
     for (const auto& c : cases)
     {
         FarsoundAudioProcessor p;
@@ -218,7 +229,10 @@ TEST (BlockProcessing, SteadyStateFollowsTheDesignedCascade)
 {
     // The processed level of a sine equals the designed cascade's exact response, and that
     // follows the target curve within the design's accuracy.
-    const struct { double hz, designTolerance; } cases[] = { { 100.0, 0.1 }, { 1000.0, 0.6 }, { 5000.0, 1.2 } };
+    const struct
+    {
+        double hz, designTolerance;
+    } cases[] = { { 100.0, 0.1 }, { 1000.0, 0.6 }, { 5000.0, 1.2 } };
     for (const auto& c : cases)
     {
         FarsoundAudioProcessor p;
@@ -261,7 +275,10 @@ TEST (BlockProcessing, RedesignContinuesTheSignalWithoutAStep)
 {
     // Under a steady signal every new design picks up where the old one left off: its states
     // come from the signal's history, not from the sections they used to belong to.
-    const struct { float from, to; } cases[] = { { 0.31071383f, 0.6f }, { 0.6f, 0.0f }, { 0.0f, 0.45f }, { 0.45f, 0.2f } };
+    const struct
+    {
+        float from, to;
+    } cases[] = { { 0.31071383f, 0.6f }, { 0.6f, 0.0f }, { 0.0f, 0.45f }, { 0.45f, 0.2f } };
     for (const auto& c : cases)
     {
         FarsoundAudioProcessor p;

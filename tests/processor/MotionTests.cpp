@@ -126,8 +126,11 @@ const struct
 {
     const char* name;
     void (*set) (FarsoundAudioProcessor&, float);
-} sweeps[] = { { "distance", distanceSweep }, { "temperature", temperatureSweep }, { "humidity", humiditySweep },
-                { "humidity at 1 km", humiditySweepAt1km }, { "temperature at 5 km, 5 %", temperatureSweepAt5kmDry } };
+} sweeps[] = { { "distance", distanceSweep },
+               { "temperature", temperatureSweep },
+               { "humidity", humiditySweep },
+               { "humidity at 1 km", humiditySweepAt1km },
+               { "temperature at 5 km, 5 %", temperatureSweepAt5kmDry } };
 
 constexpr float classic = 0.0f, precise = 1.0f;
 

@@ -13,7 +13,13 @@ juce::String textOf (FarsoundAudioProcessor& p, const char* id, float value, int
 TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
 {
     FarsoundAudioProcessor p;
-    const struct { const char* id; const char* name; float defaultValue; const char* defaultText; } expected[] = {
+    const struct
+    {
+        const char* id;
+        const char* name;
+        float defaultValue;
+        const char* defaultText;
+    } expected[] = {
         { "distance", "Distance", 0.31071383f, "984.3 ft" },
         { "temperature", "Temperature", 0.625f, "68.0 F" },
         { "humidity", "Humidity", 0.7f, "70.0 %" },
@@ -48,7 +54,13 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
 
     // The design choice follows the first six, the travel time the altitude: the host saves them
     // but offers them no automation lane.
-    const struct { int index; const char* id; const char* name; juce::StringArray choices; } choices[] = {
+    const struct
+    {
+        int index;
+        const char* id;
+        const char* name;
+        juce::StringArray choices;
+    } choices[] = {
         { 6, "design", "Design", { "Classic", "Precise" } },
         { 8, "travel", "Travel Time", { "Off", "Doppler", "Delay" } },
     };
@@ -68,19 +80,16 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
 TEST (Parameters, ValueTexts)
 {
     FarsoundAudioProcessor p;
-    const struct { const char* id; float value; const char* text; } cases[] = {
-        { "distance", 1.0f, "105600.0 ft" },
-        { "distance", 0.5f, "6600.0 ft" },
-        { "distance", 0.0f, "0.0 ft" },
-        { "temperature", 0.0f, "-22.0 F" },
-        { "temperature", 0.5f, "50.0 F" },
-        { "temperature", 1.0f, "122.0 F" },
-        { "humidity", 0.455f, "45.5 %" },
-        { "distanceAtt", 1.0f, "18.0 dB" },
-        { "distanceAtt", 0.5f, "4.5 dB" },
-        { "dryWet", 0.0f, "0.0 %" },
-        { "gain", 0.0f, "-inf dB" },
-        { "gain", 1.0f, "20.0 dB" },
+    const struct
+    {
+        const char* id;
+        float value;
+        const char* text;
+    } cases[] = {
+        { "distance", 1.0f, "105600.0 ft" }, { "distance", 0.5f, "6600.0 ft" },  { "distance", 0.0f, "0.0 ft" },
+        { "temperature", 0.0f, "-22.0 F" },  { "temperature", 0.5f, "50.0 F" },  { "temperature", 1.0f, "122.0 F" },
+        { "humidity", 0.455f, "45.5 %" },    { "distanceAtt", 1.0f, "18.0 dB" }, { "distanceAtt", 0.5f, "4.5 dB" },
+        { "dryWet", 0.0f, "0.0 %" },         { "gain", 0.0f, "-inf dB" },        { "gain", 1.0f, "20.0 dB" },
         { "gain", 0.01f, "-140.0 dB" },
     };
     for (const auto& c : cases)
@@ -93,7 +102,12 @@ TEST (Parameters, ValueTexts)
 
 TEST (Parameters, NamedFormattersClampAndNeverShowMinusZero)
 {
-    const struct { juce::String (*format) (float); float value; const char* text; } cases[] = {
+    const struct
+    {
+        juce::String (*format) (float);
+        float value;
+        const char* text;
+    } cases[] = {
         { FarsoundAudioProcessor::formatGainText, 0.0f, "-inf dB" },
         { FarsoundAudioProcessor::formatGainText, -0.3f, "-inf dB" },
         { FarsoundAudioProcessor::formatGainText, 1.7f, "20.0 dB" },

@@ -61,7 +61,11 @@ TEST (ProcessorShell, BusesAreStereoInputAndOutput)
 
 TEST (ProcessorShell, AcceptsOnlyMatchingMonoOrStereo)
 {
-    const struct { Set in, out; bool accepted; } cases[] = {
+    const struct
+    {
+        Set in, out;
+        bool accepted;
+    } cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), true },
         { Set::mono(), Set::stereo(), false },

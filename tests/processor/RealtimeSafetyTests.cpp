@@ -58,7 +58,11 @@ TEST (RealtimeSafety, TheWatchSeesWritesLocksAndAllocations)
 
 TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
 {
-    const struct { int channels; int blockSize; } cases[] = { { 2, 512 }, { 2, 1 }, { 1, 333 } };
+    const struct
+    {
+        int channels;
+        int blockSize;
+    } cases[] = { { 2, 512 }, { 2, 1 }, { 1, 333 } };
     for (const auto& c : cases)
     {
         FarsoundAudioProcessor p;
@@ -90,8 +94,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
             processWatched (p, buffer, findings);
         }
         EXPECT_EQ (findings.allocations, 0) << c.channels << " channels, blocks of " << c.blockSize;
-        EXPECT_EQ (findings.blockingCalls, 0) << c.channels << " channels, blocks of " << c.blockSize << ": "
-                                              << findings.firstBlockingCall;
+        EXPECT_EQ (findings.blockingCalls, 0) << c.channels << " channels, blocks of " << c.blockSize << ": " << findings.firstBlockingCall;
     }
 }
 

@@ -64,12 +64,17 @@ TEST (StateFuzz, CraftedHostileBlocks)
     for (int i = 0; i < 50000; ++i)
         deepSelfClosing += "<a x='/>'>";
 
-    const struct { const char* what; juce::MemoryBlock block; } cases[] = {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    } cases[] = {
         { "deeply nested", wrap (deep) },
         { "deeply nested with tricky quotes", wrap (deepSelfClosing) },
         { "huge length", wrap (paramXml ({ { "distance", "0.5" } }), 0x7fffffffu) },
         { "values out of range", wrap (paramXml ({ { "distance", "7" }, { "gain", "-3" }, { "humidity", "1e300" } })) },
-        { "values that are not numbers", wrap (paramXml ({ { "distance", "nan" }, { "temperature", "inf" }, { "humidity", "-inf" }, { "gain", "abc" } })) },
+        { "values that are not numbers",
+          wrap (paramXml ({ { "distance", "nan" }, { "temperature", "inf" }, { "humidity", "-inf" }, { "gain", "abc" } })) },
         { "unknown and missing ids", wrap (paramXml ({ { "nothing", "0.5" }, { "", "0.2" } })) },
         { "duplicate ids", wrap (paramXml ({ { "distance", "0.1" }, { "distance", "0.7" } })) },
         { "no value attribute", wrap ("<Farsound><PARAM id=\"distance\"/></Farsound>") },
@@ -138,25 +143,35 @@ TEST (StateFuzz, WhatABlockRestoresIsWhatIsSavedNext)
     const float known[] = { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f, 1.0f };
 
     // A saved state whose distanceAtt element a mutation turned into a second value of distance.
-    const std::string valueTwice = "<?xml version=\"0.0\" encoding=\"UTF-8\"?> <Farsound>"
+    const std::string valueTwice =
+        "<?xml version=\"0.0\" encoding=\"UTF-8\"?> <Farsound>"
         "<PARAM id=\"design\" value=\"0.0\"/>"
         "<PARAM id=\"distance\" value=\"0.0500000007450N4juce19AudioParameterFloatEt\" value=\"0.0\"/>"
         "<PARAM id=\"dryWet\" value=\"1.0\"/><PARAM id=\"gain\" value=\"0.300000011920929\"/>"
         "<PARAM id=\"humidity\" value=\"0.699999988079071\"/><PARAM id=\"temperature\" value=\"0.1000000014901161\"/>"
         "</Farsound>";
 
-    const struct { const char* what; juce::MemoryBlock block; bool refused; } cases[] = {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        bool refused;
+    } cases[] = {
         { "a value named twice", wrap (valueTwice), true },
         { "an id named twice", wrap ("<Farsound><PARAM id=\"gain\" id=\"distance\" value=\"0.25\"/></Farsound>"), true },
         { "the root's attribute named twice", wrap ("<Farsound a=\"1\" a=\"2\"><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
         // Found by fuzzing: a control character, which the plug-in would save as "&#1;".
-        { "a control character in a value", wrap ("<Farsound><PARAM id=\"design\" value=\"0.0\"/><PARAM id=\"distance\" "
-                                                  "value=\"0.05000\x01" "000074505806\"/></Farsound>"), true },
+        { "a control character in a value",
+          wrap ("<Farsound><PARAM id=\"design\" value=\"0.0\"/><PARAM id=\"distance\" "
+                "value=\"0.05000\x01"
+                "000074505806\"/></Farsound>"),
+          true },
         { "U+FFFF in an attribute", wrap ("<Farsound x=\"\xef\xbf\xbf\"><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
         { "tabs and line breaks", wrap ("<Farsound>\t\r\n<PARAM id=\"gain\" value=\"0.25\"/>\n</Farsound>"), false },
         { "the same text without the second value", wrap (paramXml ({ { "distance", "0.05" }, { "gain", "0.3" } })), false },
         { "values out of range", wrap (paramXml ({ { "distance", "7" }, { "gain", "-3" }, { "design", "0.7" } })), false },
-        { "unknown elements and attributes", wrap ("<Farsound x=\"1\"><PARAM id=\"gain\" value=\"0.25\" y=\"2\"/><Other/></Farsound>"), false },
+        { "unknown elements and attributes", wrap ("<Farsound x=\"1\"><PARAM id=\"gain\" value=\"0.25\" y=\"2\"/><Other/></Farsound>"),
+          false },
     };
     for (const auto& c : cases)
     {
@@ -186,11 +201,18 @@ TEST (StateFuzz, WhatABlockRestoresIsWhatIsSavedNext)
 // a block with one anywhere else is refused, and the declaration alone still loads.
 TEST (StateFuzz, AProcessingInstructionPastTheStartIsRefused)
 {
-    const struct { const char* what; juce::MemoryBlock block; bool refused; } cases[] = {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        bool refused;
+    } cases[] = {
         { "found by fuzzing, reduced", wrap ("<r><??>q"), true },
         { "inside the root, then text", wrap ("<Farsound><?x?>q<PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
-        { "after a parameter, then space and text", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/><?pi data?> text</Farsound>"), true },
-        { "a second declaration", wrap ("<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Farsound><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
+        { "after a parameter, then space and text", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/><?pi data?> text</Farsound>"),
+          true },
+        { "a second declaration",
+          wrap ("<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Farsound><PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
         { "the declaration at the start", wrap (paramXml ({ { "gain", "0.25" } })), false },
     };
     for (const auto& c : cases)
@@ -207,10 +229,17 @@ TEST (StateFuzz, AProcessingInstructionPastTheStartIsRefused)
 // the end of the text was read past the end of the string.
 TEST (StateFuzz, AMalformedReferenceIsRefused)
 {
-    const struct { const char* what; juce::MemoryBlock block; bool refused; } cases[] = {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        bool refused;
+    } cases[] = {
         // Found by fuzzing: the text ends inside a character reference in an attribute.
-        { "found by fuzzing", wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Farsound><PARAM id=\"design\" value=\"0.0\"/>"
-                                    "<PARAM id=\"dista:nce, value=\"0.3107n\" value=\"0.5&#x6233"), true },
+        { "found by fuzzing",
+          wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Farsound><PARAM id=\"design\" value=\"0.0\"/>"
+                "<PARAM id=\"dista:nce, value=\"0.3107n\" value=\"0.5&#x6233"),
+          true },
         { "cut off in text", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/>&#x62"), true },
         { "cut off, decimal", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/>&#98"), true },
         { "not ended by ;", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#x32 \"/></Farsound>"), true },
@@ -218,7 +247,8 @@ TEST (StateFuzz, AMalformedReferenceIsRefused)
         { "character 0", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#0;\"/></Farsound>"), true },
         { "a surrogate", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#xD800;\"/></Farsound>"), true },
         { "past U+10FFFF", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25&#x110000;\"/></Farsound>"), true },
-        { "well-formed references", wrap ("<Farsound a=\"&amp;&lt;&gt;&quot;&apos;&#9;&#x10FFFF;\"><PARAM id=\"g&#x61;in\" value=\"0.25\"/></Farsound>"), false },
+        { "well-formed references",
+          wrap ("<Farsound a=\"&amp;&lt;&gt;&quot;&apos;&#9;&#x10FFFF;\"><PARAM id=\"g&#x61;in\" value=\"0.25\"/></Farsound>"), false },
     };
     for (const auto& c : cases)
     {
@@ -236,7 +266,11 @@ TEST (StateFuzz, ValuesAreReadAsDecimalNumbers)
 {
     FarsoundAudioProcessor defaults;
     const float gainDefault = defaults.apvts.getRawParameterValue ("gain")->load();
-    const struct { const char* text; std::optional<float> gain; } cases[] = {
+    const struct
+    {
+        const char* text;
+        std::optional<float> gain;
+    } cases[] = {
         { "0.e500000238418579", 0.0f },
         { "1.e500000238418579", {} },
         { "1e400", {} },

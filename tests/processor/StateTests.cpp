@@ -121,7 +121,11 @@ TEST (State, DamagedBlocksChangeNothing)
         return b;
     };
 
-    const struct { const char* what; juce::MemoryBlock block; } cases[] = {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    } cases[] = {
         { "empty", juce::MemoryBlock() },
         { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
         { "wrong magic", withByte (0, 0x57) },

@@ -6,15 +6,20 @@
 
 TEST (StrictUtf8, AcceptsWellFormedAndRefusesEveryMalformedKind)
 {
-    const struct { const char* what; std::string bytes; bool valid; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
         { "empty", "", true },
         { "ascii", "<Farsound/>", true },
-        { "two-byte", "\xc3\xa9", true },             // U+00E9
-        { "three-byte", "\xe2\x82\xac", true },       // U+20AC
-        { "four-byte", "\xf0\x9f\x8e\xb5", true },    // U+1F3B5
+        { "two-byte", "\xc3\xa9", true },          // U+00E9
+        { "three-byte", "\xe2\x82\xac", true },    // U+20AC
+        { "four-byte", "\xf0\x9f\x8e\xb5", true }, // U+1F3B5
         { "last code point", "\xf4\x8f\xbf\xbf", true },
-        { "below the surrogates", "\xed\x9f\xbf", true },   // U+D7FF
-        { "above the surrogates", "\xee\x80\x80", true },   // U+E000
+        { "below the surrogates", "\xed\x9f\xbf", true }, // U+D7FF
+        { "above the surrogates", "\xee\x80\x80", true }, // U+E000
         { "continuation not 10xxxxxx", "\xe1\x80\x3c", false },
         { "two-byte, bad continuation", "\xc3\x28", false },
         { "four-byte, bad last byte", "\xf0\x9f\x8e\x41", false },

@@ -81,7 +81,8 @@ TEST (Travel, TheHostIsToldTheTravelTimeAsTheTailAndNoLatency)
     for (float mode : { doppler, delay })
     {
         setParam (p, "travel", mode);
-        EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), farsound::travelSeconds (v ("distance"), v ("temperature"), v ("humidity"), v ("altitude")));
+        EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(),
+                          farsound::travelSeconds (v ("distance"), v ("temperature"), v ("humidity"), v ("altitude")));
         EXPECT_NEAR (p.getTailLengthSeconds(), 9.97, 0.01); // 3432 m at 344.2 m/s (20 C, 70 %)
     }
     p.prepareToPlay (48000.0, 512);
@@ -104,7 +105,8 @@ TEST (Travel, TheDelaysMemoryIsHeldOnlyWhileTravelIsOnAndSwitchesDoNotClick)
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 480; ++i)
-                    buffer.setSample (c, i, (float) (0.5 * std::sin (2.0 * 3.14159265358979 * 440.0 * (double) (out.size() + (size_t) i) / 48000.0)));
+                    buffer.setSample (
+                        c, i, (float) (0.5 * std::sin (2.0 * 3.14159265358979 * 440.0 * (double) (out.size() + (size_t) i) / 48000.0)));
             process (p, buffer);
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 480);
         }
@@ -124,5 +126,4 @@ TEST (Travel, TheDelaysMemoryIsHeldOnlyWhileTravelIsOnAndSwitchesDoNotClick)
 
     const float sineStep = (float) (0.5 * 2.0 * 3.14159265358979 * 440.0 / 48000.0);
     EXPECT_LE (largestStep (out), sineStep * 1.05f);
-
 }

@@ -18,8 +18,8 @@ inline std::uint64_t steadyOutputHash()
     {
         float distance, temperature, humidity, distanceAtt, dryWet, gain;
     } settings[] = {
-        { farsound::defaults::distance, farsound::defaults::temperature, farsound::defaults::humidity,
-          farsound::defaults::distanceAtt, farsound::defaults::dryWet, farsound::defaults::gain },
+        { farsound::defaults::distance, farsound::defaults::temperature, farsound::defaults::humidity, farsound::defaults::distanceAtt,
+          farsound::defaults::dryWet, farsound::defaults::gain },
         { 0.5f, 0.3f, 0.2f, 0.4f, 0.8f, 0.7f },
         { 0.85f, 0.1f, 0.05f, 0.2f, 0.6f, 0.5f },
     };
@@ -45,8 +45,10 @@ inline std::uint64_t steadyOutputHash()
                     if (channels == 1)
                         p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } });
                     const std::pair<const char*, float> values[] = {
-                        { "distance", s.distance }, { "temperature", s.temperature }, { "humidity", s.humidity },
-                        { "distanceAtt", s.distanceAtt }, { "dryWet", s.dryWet }, { "gain", s.gain }, { "design", design },
+                        { "distance", s.distance }, { "temperature", s.temperature },
+                        { "humidity", s.humidity }, { "distanceAtt", s.distanceAtt },
+                        { "dryWet", s.dryWet },     { "gain", s.gain },
+                        { "design", design },
                     };
                     for (const auto& [id, value] : values)
                         setParam (p, id, value);
@@ -58,8 +60,9 @@ inline std::uint64_t steadyOutputHash()
                     {
                         for (int c = 0; c < channels; ++c)
                             for (int i = 0; i < 256; ++i)
-                                b.setSample (c, i, 0.3f * std::sin (0.05f * (float) (block * 256 + i) * (float) (c + 1))
-                                                       + 0.2f * (noise.nextFloat() - 0.5f));
+                                b.setSample (c, i,
+                                             0.3f * std::sin (0.05f * (float) (block * 256 + i) * (float) (c + 1))
+                                                 + 0.2f * (noise.nextFloat() - 0.5f));
                         process (p, b);
                         for (int c = 0; c < channels; ++c)
                             for (int i = 0; i < 256; ++i)

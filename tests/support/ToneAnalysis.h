@@ -34,15 +34,21 @@ inline double thdPlusNoiseDb (const float* x, int n, double hz, double rate)
     for (int i = 0; i < n; ++i)
     {
         const double s = std::sin (2.0 * pi * hz * i / rate), c = std::cos (2.0 * pi * hz * i / rate);
-        ss += s * s; sc += s * c; s1 += s; cc += c * c; c1 += c;
-        ys += x[i] * s; yc += x[i] * c; y1 += x[i];
+        ss += s * s;
+        sc += s * c;
+        s1 += s;
+        cc += c * c;
+        c1 += c;
+        ys += x[i] * s;
+        yc += x[i] * c;
+        y1 += x[i];
     }
     // Solve the 3 x 3 normal equations by Cramer's rule.
     const double m[3][3] = { { ss, sc, s1 }, { sc, cc, c1 }, { s1, c1, (double) n } };
     const double v[3] = { ys, yc, y1 };
     auto det = [] (const double a[3][3]) {
         return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
-             + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+               + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     };
     double coefficient[3];
     for (int k = 0; k < 3; ++k)
@@ -56,7 +62,8 @@ inline double thdPlusNoiseDb (const float* x, int n, double hz, double rate)
     double residual = 0.0, tone = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        const double fit = coefficient[0] * std::sin (2.0 * pi * hz * i / rate) + coefficient[1] * std::cos (2.0 * pi * hz * i / rate) + coefficient[2];
+        const double fit = coefficient[0] * std::sin (2.0 * pi * hz * i / rate) + coefficient[1] * std::cos (2.0 * pi * hz * i / rate)
+                           + coefficient[2];
         residual += (x[i] - fit) * (x[i] - fit);
         tone += (fit - coefficient[2]) * (fit - coefficient[2]);
     }

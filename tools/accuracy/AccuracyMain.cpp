@@ -15,8 +15,8 @@ int main (int argc, char** argv)
     const int count = argc > 1 ? std::max (1, std::atoi (argv[1])) : 34;
     const auto settings = spreadSettings (count);
 
-    std::printf ("%9s %6s %5s %5s %7s %6s | %-7s %6s %6s %6s %6s %7s %6s %s\n", "distance", "temp", "hum", "wet", "rate", "alt",
-                 "design", "<20dB", "20-40", "40-60", "rms", "deep", "boost", "limits");
+    std::printf ("%9s %6s %5s %5s %7s %6s | %-7s %6s %6s %6s %6s %7s %6s %s\n", "distance", "temp", "hum", "wet", "rate", "alt", "design",
+                 "<20dB", "20-40", "40-60", "rms", "deep", "boost", "limits");
     for (auto design : { Design::classic, Design::precise })
     {
         std::vector<double> worst, rms;
@@ -30,10 +30,10 @@ int main (int argc, char** argv)
             rms.push_back (r.rmsDb);
             if (count > 50 && ok)
                 continue;
-            std::printf ("%8.0fm %5.1fC %4.0f%% %5.2f %7.0f %5.0fm | %-7s %6.2f %6.2f %6.2f %6.2f %7.1f %6.2f %s\n", s.metres,
-                         s.celsius, s.humidityPercent, s.dryWet, s.sampleRate, s.altitudeMetres,
-                         design == Design::classic ? "classic" : "precise", r.worstDb[0], r.worstDb[1], r.worstDb[2],
-                         r.rmsDb, r.leastDeepCutDb > 1.0e8 ? 0.0 : r.leastDeepCutDb, r.largestBoostDb, ok ? "ok" : "MISSED");
+            std::printf ("%8.0fm %5.1fC %4.0f%% %5.2f %7.0f %5.0fm | %-7s %6.2f %6.2f %6.2f %6.2f %7.1f %6.2f %s\n", s.metres, s.celsius,
+                         s.humidityPercent, s.dryWet, s.sampleRate, s.altitudeMetres, design == Design::classic ? "classic" : "precise",
+                         r.worstDb[0], r.worstDb[1], r.worstDb[2], r.rmsDb, r.leastDeepCutDb > 1.0e8 ? 0.0 : r.leastDeepCutDb,
+                         r.largestBoostDb, ok ? "ok" : "MISSED");
         }
         auto median = [] (std::vector<double> v) {
             std::sort (v.begin(), v.end());

@@ -18,15 +18,15 @@ int depthBand (double targetDb) { return targetDb < 20.0 ? 0 : (targetDb < 40.0 
 DesignInputs Setting::inputs() const noexcept
 {
     return { (float) scales::normalisedDistanceForMetres (metres),
-             (float) scales::normalisedTemperatureForFahrenheit (celsius * 1.8 + 32.0),
-             (float) (humidityPercent / 100.0), (float) dryWet, (float) scales::normalisedAltitudeForMetres (altitudeMetres) };
+             (float) scales::normalisedTemperatureForFahrenheit (celsius * 1.8 + 32.0), (float) (humidityPercent / 100.0), (float) dryWet,
+             (float) scales::normalisedAltitudeForMetres (altitudeMetres) };
 }
 
 bool Report::withinLimits (double metres) const noexcept
 {
     const double scale = metres > 3000.0 ? 2.0 : 1.0;
-    return worstDb[0] <= 0.5 * scale && worstDb[1] <= 1.0 * scale && worstDb[2] <= 3.0 * scale
-           && leastDeepCutDb >= 54.0 && largestBoostDb <= 0.1;
+    return worstDb[0] <= 0.5 * scale && worstDb[1] <= 1.0 * scale && worstDb[2] <= 3.0 * scale && leastDeepCutDb >= 54.0
+           && largestBoostDb <= 0.1;
 }
 
 SectionList designSections (Design design, const DesignInputs& inputs, double sampleRate)
@@ -82,8 +82,8 @@ Report measure (const SectionList& sections, const Setting& setting)
     {
         const double linear = 0.5 * rate * n / 2000.0;
         const double logarithmic = 2.0 * std::pow (0.25 * rate, n / 2000.0);
-        r.largestBoostDb = std::max ({ r.largestBoostDb, cascadeResponseDb (sections, linear, rate),
-                                       cascadeResponseDb (sections, logarithmic, rate) });
+        r.largestBoostDb = std::max (
+            { r.largestBoostDb, cascadeResponseDb (sections, linear, rate), cascadeResponseDb (sections, logarithmic, rate) });
     }
     return r;
 }
@@ -91,15 +91,10 @@ Report measure (const SectionList& sections, const Setting& setting)
 std::vector<Setting> spreadSettings (int count)
 {
     std::vector<Setting> settings {
-        { 300.0, 20.0, 70.0, 1.0, 48000.0 },   // the defaults
-        { 1000.0, -30.0, 10.0, 1.0, 96000.0 },
-        { 32000.0, 40.0, 10.0, 1.0, 44100.0 },
-        { 1500.0, 20.0, 50.0, 1.0, 8000.0 },
-        { 2000.0, 20.0, 50.0, 1.0, 22050.0 },
-        { 5.0, 50.0, 100.0, 1.0, 192000.0 },
-        { 32000.0, -30.0, 0.0, 1.0, 8000.0 },
-        { 10000.0, 50.0, 100.0, 0.4, 192000.0 },
-        { 1000.0, 0.0, 10.0, 1.0, 48000.0, 5000.0 },   // cold dry air high up
+        { 300.0, 20.0, 70.0, 1.0, 48000.0 }, // the defaults
+        { 1000.0, -30.0, 10.0, 1.0, 96000.0 },         { 32000.0, 40.0, 10.0, 1.0, 44100.0 },       { 1500.0, 20.0, 50.0, 1.0, 8000.0 },
+        { 2000.0, 20.0, 50.0, 1.0, 22050.0 },          { 5.0, 50.0, 100.0, 1.0, 192000.0 },         { 32000.0, -30.0, 0.0, 1.0, 8000.0 },
+        { 10000.0, 50.0, 100.0, 0.4, 192000.0 },       { 1000.0, 0.0, 10.0, 1.0, 48000.0, 5000.0 }, // cold dry air high up
         { 32000.0, -30.0, 0.0, 1.0, 44100.0, 9000.0 },
     };
 

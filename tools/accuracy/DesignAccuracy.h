@@ -21,7 +21,7 @@ struct Report
 {
     double worstDb[3] {}; // target cut < 20 dB, 20..40 dB, 40..60 dB
     double worstHz[3] {};
-    double rmsDb = 0.0;   // over the points whose target is below 60 dB
+    double rmsDb = 0.0;            // over the points whose target is below 60 dB
     double leastDeepCutDb = 1.0e9; // realised where the target is 60 dB or more
     double largestBoostDb = -1.0e9;
 

@@ -65,7 +65,8 @@ double totalInputSeconds (const std::vector<RenderJob>& jobs)
     double seconds = 0.0;
     for (const auto& job : jobs)
         if (job.input != juce::File())
-            if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (job.input) }; reader != nullptr && reader->sampleRate > 0.0)
+            if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (job.input) };
+                reader != nullptr && reader->sampleRate > 0.0)
             {
                 if (const auto content = job.input.createInputStream())
                     fitLengthToContent (*reader, *content, {});

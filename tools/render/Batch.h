@@ -10,7 +10,12 @@ namespace farsound::render
 {
 struct JobOutcome
 {
-    enum class State { rendered, failed, skipped };
+    enum class State
+    {
+        rendered,
+        failed,
+        skipped
+    };
     State state = State::failed;
     RenderResult result;
 };

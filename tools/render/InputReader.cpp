@@ -54,7 +54,8 @@ juce::String overstatedChunk (juce::InputStream& in)
             const auto entries = (juce::int64) (juce::uint16) in.readShortBigEndian();
             if (entries > 0 && 2 + 8 * entries > declared)
             {
-                problem = "its '" + name + "' chunk promises " + juce::String (entries) + " entries in " + juce::String (declared) + " bytes";
+                problem = "its '" + name + "' chunk promises " + juce::String (entries) + " entries in " + juce::String (declared)
+                          + " bytes";
                 break;
             }
         }
@@ -132,8 +133,7 @@ juce::String flacStreamProblem (juce::InputStream& in)
 
 // The reader of the first basic format that takes the file's extension and can read its
 // content, as juce::AudioFormatManager opens a file, or an error.
-juce::String readerByExtension (const juce::File& file, const ContentStream& content,
-                                std::unique_ptr<juce::AudioFormatReader>& reader)
+juce::String readerByExtension (const juce::File& file, const ContentStream& content, std::unique_ptr<juce::AudioFormatReader>& reader)
 {
     const auto damaged = "cannot read " + file.getFullPathName() + ": not a WAV, AIFF or FLAC file, or damaged";
     juce::AudioFormatManager formats;
@@ -179,8 +179,7 @@ namespace
 juce::String cutShortWarning (const juce::String& name, juce::int64 promised, juce::int64 held, double sampleRate)
 {
     const auto seconds = [sampleRate] (juce::int64 frames) { return juce::String ((double) frames / sampleRate, 2) + " s"; };
-    return name + " is cut short: its header promises " + seconds (promised) + ", it holds " + seconds (held)
-           + "; only that is rendered";
+    return name + " is cut short: its header promises " + seconds (promised) + ", it holds " + seconds (held) + "; only that is rendered";
 }
 } // namespace
 
@@ -233,7 +232,8 @@ juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStre
                         std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning)
 {
     if (input != juce::File())
-        return openContent (input, [&input] { return std::unique_ptr<juce::InputStream> (input.createInputStream()); }, reader, warning);
+        return openContent (
+            input, [&input] { return std::unique_ptr<juce::InputStream> (input.createInputStream()); }, reader, warning);
 
     if (standardInput == nullptr || *standardInput == nullptr)
         return "nothing arrived on standard input";
@@ -266,9 +266,10 @@ juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStre
     return {};
 }
 
-juce::String openInputData (const juce::File& namedAs, const juce::MemoryBlock& content,
-                            std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning)
+juce::String openInputData (const juce::File& namedAs, const juce::MemoryBlock& content, std::unique_ptr<juce::AudioFormatReader>& reader,
+                            juce::String* warning)
 {
-    return openContent (namedAs, [&content] { return std::make_unique<juce::MemoryInputStream> (content, false); }, reader, warning);
+    return openContent (
+        namedAs, [&content] { return std::make_unique<juce::MemoryInputStream> (content, false); }, reader, warning);
 }
 } // namespace farsound::render

@@ -16,8 +16,8 @@ juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStre
                         std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning = nullptr);
 
 // The same for a file's content held in memory, read as the file namedAs would be.
-juce::String openInputData (const juce::File& namedAs, const juce::MemoryBlock& content,
-                            std::unique_ptr<juce::AudioFormatReader>& reader, juce::String* warning = nullptr);
+juce::String openInputData (const juce::File& namedAs, const juce::MemoryBlock& content, std::unique_ptr<juce::AudioFormatReader>& reader,
+                            juce::String* warning = nullptr);
 
 // Sets a WAV or AIFF reader's length to the audio its content holds, when that is less than the
 // header promises (a cut recording), or when the header says the length is unknown (a stream

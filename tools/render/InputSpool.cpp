@@ -29,10 +29,7 @@ bool writeAll (int fd, const char* data, size_t count)
     return true;
 }
 
-bool putAt (int fd, juce::int64 at, const void* value, size_t count)
-{
-    return ::pwrite (fd, value, count, (off_t) at) == (ssize_t) count;
-}
+bool putAt (int fd, juce::int64 at, const void* value, size_t count) { return ::pwrite (fd, value, count, (off_t) at) == (ssize_t) count; }
 
 // The lengths a reader needs to reach the audio: a RIFF length that covers the file, and an
 // audio length of 0 (written before anything was known) set to what the file holds.
@@ -45,7 +42,9 @@ bool fitWavLengths (int fd, const juce::File& file, juce::int64 size)
     if (! chunk.wav || ! chunk.found)
         return true; // not a WAV stream: the reader says so
     const auto held = (juce::uint64) juce::jmax ((juce::int64) 0, size - chunk.audioAt);
-    const auto as32 = [] (juce::uint64 value) { return juce::ByteOrder::swapIfBigEndian ((juce::uint32) juce::jmin (value, (juce::uint64) 0xffffffff)); };
+    const auto as32 = [] (juce::uint64 value) {
+        return juce::ByteOrder::swapIfBigEndian ((juce::uint32) juce::jmin (value, (juce::uint64) 0xffffffff));
+    };
     const auto as64 = [] (juce::uint64 value) { return juce::ByteOrder::swapIfBigEndian (value); };
     if (chunk.ds64At >= 0)
     {
@@ -81,7 +80,8 @@ juce::String InputSpool::fill (juce::InputStream& in)
     std::vector<char> writable (name.toRawUTF8(), name.toRawUTF8() + name.getNumBytesAsUTF8() + 1);
     const int fd = ::mkstemps (writable.data(), 4);
     if (fd < 0)
-        return "cannot store standard input in " + juce::File (name).getParentDirectory().getFullPathName() + ": " + juce::String (std::strerror (errno));
+        return "cannot store standard input in " + juce::File (name).getParentDirectory().getFullPathName() + ": "
+               + juce::String (std::strerror (errno));
     path = juce::File (juce::String::fromUTF8 (writable.data()));
     slot = registerPartialFile (writable.data());
 

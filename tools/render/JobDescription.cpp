@@ -145,9 +145,9 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
     if (input != nullptr)
         line ("input", inputText (*input));
     else
-        line ("input", juce::String ("standard input, a WAV stream, ")
-                           + (needsInputLength (job) ? "stored in a temporary file first (the render needs its length)"
-                                                                          : "read as it arrives"));
+        line ("input",
+              juce::String ("standard input, a WAV stream, ")
+                  + (needsInputLength (job) ? "stored in a temporary file first (the render needs its length)" : "read as it arrives"));
     line ("output", outputText (job, options));
 
     const auto motion = motionOf (job, input);
@@ -165,7 +165,9 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
     auto dropAt = [slope] (float distance) {
         return std::log2 (std::max (scales::distanceMetresForLevelDrop (distance), 1.0)) * (double) scales::distanceAttDb (slope);
     };
-    auto distanceText = [] (float distance) { return juce::String (parameterRow (Parameter::distance).displayText (distance, Units::metric)); };
+    auto distanceText = [] (float distance) {
+        return juce::String (parameterRow (Parameter::distance).displayText (distance, Units::metric));
+    };
     auto drop = inBothUnits (Parameter::distanceAtt, slope) + " per doubling of distance: " + decimals (dropAt (nearest), 1) + " dB";
     if (moves)
         drop << " at " << distanceText (nearest) << " to " << decimals (dropAt (farthest), 1) << " dB at " << distanceText (farthest);
@@ -201,7 +203,8 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
         else
         {
             line ("doppler", "x" + decimals (c / (c + motion.receding), 4) + " to x" + decimals (c / (c + motion.approaching), 4)
-                                 + " of the pitch (c / (c + v)), at up to " + decimals (std::max (-motion.approaching, motion.receding), 1) + " m/s");
+                                 + " of the pitch (c / (c + v)), at up to " + decimals (std::max (-motion.approaching, motion.receding), 1)
+                                 + " m/s");
             if (motion.fastest >= 0.5 * c)
                 line ("", "faster than half the speed of sound: travel time refuses it");
         }

@@ -60,7 +60,8 @@ void forgetPartialFile (int slot) noexcept
 
 void removePartialFilesOnInterrupt() noexcept
 {
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = onInterrupt;
     sigemptyset (&action.sa_mask);
     for (int signal : { SIGINT, SIGTERM, SIGHUP })

@@ -39,8 +39,9 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
     const int columns = messagesColumns();
     const int width = juce::jlimit (0, 30, columns - 1 - 4 - figures.length());
     const int filled = juce::roundToInt (fraction * width);
-    juce::String line = width >= 5 && totalSeconds > 0.0 ? "[" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled) + "] " + figures
-                                   : figures;
+    juce::String line = width >= 5 && totalSeconds > 0.0 ? "[" + juce::String::repeatedString ("#", filled)
+                                                               + juce::String::repeatedString (".", width - filled) + "] " + figures
+                                                         : figures;
     line = line.substring (0, columns - 1);
     messagesOut() << "\r" << line << juce::String::repeatedString (" ", juce::jmax (0, columns - 1 - line.length())) << std::flush;
 }
@@ -92,9 +93,9 @@ int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& optio
 
 juce::String fileLine (const RenderJob& job, const RenderSummary& s)
 {
-    return job.inputName + " -> " + job.outputName + ": " + juce::String (s.seconds, 2) + " s, " + juce::String (s.sampleRate, 0)
-           + " Hz, " + (s.channels == 1 ? "mono" : "stereo") + ", peak in " + peakText (s.inputPeak) + ", out "
-           + peakText (s.outputPeak) + ", " + juce::String (s.speed, 1) + "x real time";
+    return job.inputName + " -> " + job.outputName + ": " + juce::String (s.seconds, 2) + " s, " + juce::String (s.sampleRate, 0) + " Hz, "
+           + (s.channels == 1 ? "mono" : "stereo") + ", peak in " + peakText (s.inputPeak) + ", out " + peakText (s.outputPeak) + ", "
+           + juce::String (s.speed, 1) + "x real time";
 }
 
 // --help, --list-presets and --version: what they print, or nothing for a render.
@@ -155,8 +156,8 @@ Tally reportOutcomes (const std::vector<RenderJob>& jobs, const std::vector<JobO
                 continue;
             case JobOutcome::State::failed:
                 ++t.failed;
-                messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String())
-                              << outcome.result.error << "\n";
+                messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String()) << outcome.result.error
+                              << "\n";
                 continue;
             case JobOutcome::State::rendered:
                 break;
@@ -167,8 +168,8 @@ Tally reportOutcomes (const std::vector<RenderJob>& jobs, const std::vector<JobO
             messagesOut() << "farsound-render: warning: " << warning << "\n";
         t.warnings += outcome.result.warnings.size();
         if (s.clipped)
-            messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in "
-                          << job.outputName << "); use --bits 32 with a .wav output, or lower --gain\n";
+            messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in " << job.outputName
+                          << "); use --bits 32 with a .wav output, or lower --gain\n";
         if (summarise && options.verbose)
             messages << describeJob (job, options, &s.input);
         if (summarise && (options.verbose || jobs.size() == 1))
@@ -189,8 +190,9 @@ void reportDroppedMetadata (const std::vector<RenderJob>& jobs, const std::vecto
                       << outcomes[dropped[0]].result.droppedMetadata << " of " << jobs[dropped[0]].inputName
                       << "; they were dropped (a WAV output keeps them)\n";
     else if (dropped.size() > 1)
-        messagesOut() << "farsound-render: note: " << (int) dropped.size()
-                      << " AIFF or FLAC outputs cannot hold their inputs' bext chunks and cue markers; they were dropped (a WAV output keeps them)\n";
+        messagesOut()
+            << "farsound-render: note: " << (int) dropped.size()
+            << " AIFF or FLAC outputs cannot hold their inputs' bext chunks and cue markers; they were dropped (a WAV output keeps them)\n";
 }
 
 // The batch's one line: files rendered, audio, time, speed and what did not go well.
@@ -269,10 +271,13 @@ int main (int argc, char** argv)
     // order of the jobs, so those render one at a time.
     const auto found = options.plugin != juce::File() ? farsound::hosting::FoundBundle { options.plugin, {} }
                                                       : farsound::hosting::findBundle (farsound::hosting::bundleSearchPlaces());
-    const int threads = collectDiagnostics ? 1 : juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
-                                      options.jobs > 0 ? options.jobs : (int) std::max (1u, std::thread::hardware_concurrency()));
+    const int threads = collectDiagnostics
+                            ? 1
+                            : juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
+                                            options.jobs > 0 ? options.jobs : (int) std::max (1u, std::thread::hardware_concurrency()));
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    const auto error = found.bundle == juce::File() ? found.error : loadInstances (found.bundle, threads, options, collectDiagnostics, instances);
+    const auto error = found.bundle == juce::File() ? found.error
+                                                    : loadInstances (found.bundle, threads, options, collectDiagnostics, instances);
     if (error.isNotEmpty())
     {
         messagesOut() << "farsound-render: " << error << "\n";

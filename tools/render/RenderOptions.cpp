@@ -68,38 +68,38 @@ juce::String usageText()
            "  temporary file first. A WAV output keeps a WAV input's bext chunk and cue markers.\n"
            "  Options take their value after a space or an '=' (--gain=-3).\n"
            "options:\n"
-           + parameterOptionsText() +
-           "  --distance-to D      move the source from --distance to D over the file\n"
-           "  --path D,D,...       move the source through these distances, evenly over the file;\n"
-           "                       with times, at those times: --path 0s:500m,4s:20m,8s:500m\n"
-           "  --pass-by V,D        a source passing on a straight line at speed V (25m/s, 90km/h,\n"
-           "                       55mph), closest (D) at the middle of the file\n"
-           "  --travel-time        the same as --travel doppler: the sound arrives d/c late and\n"
-           "                       a moving source is Doppler-shifted\n"
-           "                       (cue markers stay where they are in the input's timeline)\n"
-           "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
-           "  --list-presets       print the presets and exit\n"
-           "batch:\n"
-           "  --out-dir DIR        render every INPUT into DIR as <name>.<ext>\n"
-           "  --distances D,D,...  render each INPUT at each distance, as <name>@<D>.<ext>\n"
-           "  --format F           wav, aiff or flac (default: the input's)\n"
-           "  --jobs N             files rendered at once (default: one per core)\n"
-           "  --overwrite          replace existing outputs (otherwise they are skipped)\n"
-           "  --verbose            for each file what --dry-run prints, then its peaks and speed\n"
-           "output:\n"
-           "  --bits 16|24|32      output sample format (default: WAV 32-bit float, AIFF and FLAC 24)\n"
-           "  --block N            block size in samples (default 512)\n"
-           "  --plugin PATH        a Farsound.vst3 or Farsound.lv2 bundle (default: the first\n"
-           "                       Farsound.vst3 of the places below)\n"
-           "  --snapshot FILE.png  also write a picture of the plug-in window with these settings\n"
-           "  --quiet              no progress and no summary\n"
-           "  --dry-run            print what each file would be rendered with (settings in both\n"
-           "                       unit systems, travel time figures, the air's attenuation at 1,\n"
-           "                       4 and 10 kHz) and render nothing\n"
-           "  --version            print the version and exit\n"
-           "  --diagnostics FILE   write the diagnostic tables of the designs near 2 km to FILE,\n"
-           "                       every one (files then render one at a time); without it they\n"
-           "                       are discarded\n";
+           + parameterOptionsText()
+           + "  --distance-to D      move the source from --distance to D over the file\n"
+             "  --path D,D,...       move the source through these distances, evenly over the file;\n"
+             "                       with times, at those times: --path 0s:500m,4s:20m,8s:500m\n"
+             "  --pass-by V,D        a source passing on a straight line at speed V (25m/s, 90km/h,\n"
+             "                       55mph), closest (D) at the middle of the file\n"
+             "  --travel-time        the same as --travel doppler: the sound arrives d/c late and\n"
+             "                       a moving source is Doppler-shifted\n"
+             "                       (cue markers stay where they are in the input's timeline)\n"
+             "  --preset NAME        a location preset: sets temperature and humidity (unless given)\n"
+             "  --list-presets       print the presets and exit\n"
+             "batch:\n"
+             "  --out-dir DIR        render every INPUT into DIR as <name>.<ext>\n"
+             "  --distances D,D,...  render each INPUT at each distance, as <name>@<D>.<ext>\n"
+             "  --format F           wav, aiff or flac (default: the input's)\n"
+             "  --jobs N             files rendered at once (default: one per core)\n"
+             "  --overwrite          replace existing outputs (otherwise they are skipped)\n"
+             "  --verbose            for each file what --dry-run prints, then its peaks and speed\n"
+             "output:\n"
+             "  --bits 16|24|32      output sample format (default: WAV 32-bit float, AIFF and FLAC 24)\n"
+             "  --block N            block size in samples (default 512)\n"
+             "  --plugin PATH        a Farsound.vst3 or Farsound.lv2 bundle (default: the first\n"
+             "                       Farsound.vst3 of the places below)\n"
+             "  --snapshot FILE.png  also write a picture of the plug-in window with these settings\n"
+             "  --quiet              no progress and no summary\n"
+             "  --dry-run            print what each file would be rendered with (settings in both\n"
+             "                       unit systems, travel time figures, the air's attenuation at 1,\n"
+             "                       4 and 10 kHz) and render nothing\n"
+             "  --version            print the version and exit\n"
+             "  --diagnostics FILE   write the diagnostic tables of the designs near 2 km to FILE,\n"
+             "                       every one (files then render one at a time); without it they\n"
+             "                       are discarded\n";
 }
 
 juce::String presetListText()
@@ -108,8 +108,8 @@ juce::String presetListText()
     for (const auto& p : locationPresets)
     {
         const float celsius = (p.temperatureF - 32.0f) * 5.0f / 9.0f;
-        text << juce::String (p.name).paddedRight (' ', 26) << juce::String (p.temperatureF, 1) << " F / "
-             << juce::String (celsius, 1) << " C, " << juce::String (p.humidityPercent, 0) << " % humidity\n";
+        text << juce::String (p.name).paddedRight (' ', 26) << juce::String (p.temperatureF, 1) << " F / " << juce::String (celsius, 1)
+             << " C, " << juce::String (p.humidityPercent, 0) << " % humidity\n";
     }
     return text;
 }
@@ -149,8 +149,8 @@ juce::String applyDistances (std::vector<float>& distances, std::vector<double>*
     return {};
 }
 
-juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset, const juce::String& arg,
-                          const juce::String& value, const juce::File& cwd)
+juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset, const juce::String& arg, const juce::String& value,
+                          const juce::File& cwd)
 {
     const auto& rows = parameterRows();
     const auto* row = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return arg == r.option; });
@@ -188,7 +188,8 @@ juce::String applyOption (RenderOptions& o, std::optional<juce::String>& preset,
     else if (arg == "--pass-by")
     {
         const auto speed = parseSpeed (value.upToFirstOccurrenceOf (",", false, false).trim());
-        const auto closest = parameterRow (Parameter::distance).parse (value.fromFirstOccurrenceOf (",", false, false).trim().toStdString());
+        const auto closest =
+            parameterRow (Parameter::distance).parse (value.fromFirstOccurrenceOf (",", false, false).trim().toStdString());
         if (! value.containsChar (',') || ! speed.has_value() || ! closest.value.has_value())
             return "--pass-by needs a speed and the closest distance, e.g. 25m/s,15m (speeds in m/s, km/h or mph)";
         o.passBy = PassBy { *speed, scales::metresForNormalisedDistance (*closest.value) };
@@ -222,9 +223,9 @@ bool* flagOption (RenderOptions& o, const juce::String& arg)
     if (arg == "--help" || arg == "-h")
         return &o.help;
     const std::pair<const char*, bool RenderOptions::*> flags[] = {
-        { "--quiet", &RenderOptions::quiet },       { "--list-presets", &RenderOptions::listPresets },
+        { "--quiet", &RenderOptions::quiet },         { "--list-presets", &RenderOptions::listPresets },
         { "--overwrite", &RenderOptions::overwrite }, { "--travel-time", &RenderOptions::travelTime },
-        { "--verbose", &RenderOptions::verbose },   { "--dry-run", &RenderOptions::dryRun },
+        { "--verbose", &RenderOptions::verbose },     { "--dry-run", &RenderOptions::dryRun },
         { "--version", &RenderOptions::version },
     };
     for (const auto& [name, member] : flags)
@@ -238,8 +239,8 @@ bool takesValue (const juce::String& arg)
     for (const auto& row : parameterRows())
         if (arg == row.option)
             return true;
-    return juce::StringArray { "--distance-to", "--preset", "--bits", "--block", "--plugin", "--out-dir", "--distances",
-                               "--path", "--pass-by", "--format", "--jobs", "--snapshot", "--diagnostics" }
+    return juce::StringArray { "--distance-to", "--preset",  "--bits",   "--block", "--plugin",   "--out-dir",    "--distances",
+                               "--path",        "--pass-by", "--format", "--jobs",  "--snapshot", "--diagnostics" }
         .contains (arg);
 }
 
@@ -330,7 +331,9 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
     }
 
     if (positional.size() != 2)
-        return { std::nullopt, positional.size() < 2 ? "an INPUT and an OUTPUT file are needed" : "too many arguments: " + positional.joinIntoString (" ") + " (several inputs need --out-dir)" };
+        return { std::nullopt, positional.size() < 2
+                                   ? "an INPUT and an OUTPUT file are needed"
+                                   : "too many arguments: " + positional.joinIntoString (" ") + " (several inputs need --out-dir)" };
     if (o.distances.size() > 1)
         return { std::nullopt, "a ladder of distances needs --out-dir" };
     if (positional[1] == "-" && o.format.isNotEmpty() && o.format != "wav")

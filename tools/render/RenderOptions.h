@@ -24,23 +24,23 @@ struct ParameterSettings
 
 struct RenderOptions
 {
-    juce::StringArray inputs;   // as given; "-" is standard input
-    juce::String output;        // as given; "-" is standard output; empty with --out-dir
-    juce::File outDir;          // batch: outputs go here, named after their inputs
-    std::vector<float> distances; // --distances: every input at each of these normalised distances
-    std::vector<float> path;    // --path: normalised distances the source moves through
+    juce::StringArray inputs;        // as given; "-" is standard input
+    juce::String output;             // as given; "-" is standard output; empty with --out-dir
+    juce::File outDir;               // batch: outputs go here, named after their inputs
+    std::vector<float> distances;    // --distances: every input at each of these normalised distances
+    std::vector<float> path;         // --path: normalised distances the source moves through
     std::vector<double> pathSeconds; // their times, when the points have times; else empty
-    std::optional<PassBy> passBy; // --pass-by
-    juce::String format;        // wav, aiff or flac; empty: the input's (batch) or the output's
-    int jobs = 0;               // files rendered at once; 0 = one per core
+    std::optional<PassBy> passBy;    // --pass-by
+    juce::String format;             // wav, aiff or flac; empty: the input's (batch) or the output's
+    int jobs = 0;                    // files rendered at once; 0 = one per core
     bool overwrite = false;
     bool travelTime = false;
     bool verbose = false;
     ParameterSettings parameters;
-    int bits = 0;         // 16, 24 or 32; 0 = the format's default
+    int bits = 0; // 16, 24 or 32; 0 = the format's default
     int blockSize = 512;
-    juce::File plugin;    // empty = default bundle
-    juce::File snapshot;  // empty = none
+    juce::File plugin;      // empty = default bundle
+    juce::File snapshot;    // empty = none
     juce::File diagnostics; // the plug-in's diagnostic tables; empty = discarded
     bool quiet = false;
     bool listPresets = false;

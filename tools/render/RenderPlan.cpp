@@ -11,8 +11,8 @@ juce::String findOutputCollision (const std::vector<RenderJob>& jobs)
     for (size_t i = 0; i < jobs.size(); ++i)
         for (size_t j = i + 1; j < jobs.size(); ++j)
             if (jobs[i].output != juce::File() && jobs[i].output == jobs[j].output)
-                return jobs[i].inputName + " and " + jobs[j].inputName + " would both be written to "
-                       + jobs[i].output.getFullPathName() + "; render them into different folders";
+                return jobs[i].inputName + " and " + jobs[j].inputName + " would both be written to " + jobs[i].output.getFullPathName()
+                       + "; render them into different folders";
     return {};
 }
 

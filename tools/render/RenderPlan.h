@@ -17,7 +17,7 @@ struct RenderJob
     juce::File output;       // empty for standard output
     juce::String format;     // wav, aiff or flac
     ParameterSettings parameters;
-    std::vector<float> path; // normalised distances the source moves through; empty: it stays
+    std::vector<float> path;         // normalised distances the source moves through; empty: it stays
     std::vector<double> pathSeconds; // the path's times; empty: evenly over the file
     std::optional<PassBy> passBy;
 };

@@ -68,8 +68,8 @@ bool isFloatWav (const juce::AudioFormat& format, int bits)
 // JUCE's adds a sampler chunk to a file with metadata); the rest by JUCE's, as before. Only WAV
 // keeps a WAV input's metadata.
 std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::String& formatName, juce::AudioFormat& format,
-                                                       std::unique_ptr<juce::OutputStream> stream, double sampleRate,
-                                                       int channels, int bits, bool toStream, const juce::StringPairArray& metadata)
+                                                       std::unique_ptr<juce::OutputStream> stream, double sampleRate, int channels,
+                                                       int bits, bool toStream, const juce::StringPairArray& metadata)
 {
     auto chunks = formatName == "wav" ? wavMetadataChunks (metadata) : juce::MemoryBlock();
     if (formatName == "wav" && (bits == 32 || toStream || ! chunks.isEmpty()))
@@ -143,8 +143,8 @@ public:
     static constexpr int automationInterval = 64;
 
     // withTail: silence goes on through the plug-in after the input, for the travel time.
-    Emission (juce::AudioFormatReader& r, juce::AudioPluginInstance& p, juce::AudioProcessorParameter* d,
-              const SourcePath& s, bool tail, RenderSummary& sum)
+    Emission (juce::AudioFormatReader& r, juce::AudioPluginInstance& p, juce::AudioProcessorParameter* d, const SourcePath& s, bool tail,
+              RenderSummary& sum)
         : reader (r), plugin (p), distance (d), path (s), withTail (tail), summary (sum)
     {
         plugin.setPlayHead (&transport);
@@ -180,7 +180,9 @@ public:
             const auto at = position + done;
             if (distance != nullptr && at % automationInterval == 0)
                 distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt ((double) at)));
-            const int piece = distance == nullptr ? n : (int) juce::jmin ((juce::int64) (n - done), automationInterval - at % automationInterval);
+            const int piece = distance == nullptr
+                                  ? n
+                                  : (int) juce::jmin ((juce::int64) (n - done), automationInterval - at % automationInterval);
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), channels, done, piece);
             transport.samples = at;
             plugin.processBlock (part, midi);
@@ -209,9 +211,9 @@ private:
 
 // Writes the output: the input through the plug-in, and its tail. A stream's length is not known
 // until it ends; written counts the samples.
-juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples,
-                          int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
-                          const std::function<void (juce::int64)>& progress, juce::int64& written)
+juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples, int channels,
+                          juce::AudioFormatWriter& writer, RenderSummary& summary, const std::function<void (juce::int64)>& progress,
+                          juce::int64& written)
 {
     const int block = options.blockSize;
     juce::AudioBuffer<float> buffer (channels, block);
@@ -305,9 +307,11 @@ PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob
     const double speed = speedOfSoundFromNormalised (temperature->getValue(), valueOf (ids::humidity, defaults::humidity),
                                                      valueOf (ids::altitude, defaults::altitude));
     if (path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
-        return { {}, nullptr, 0, "the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
-                                     + " m/s; travel time follows sources up to half the speed of sound ("
-                                     + juce::String (0.5 * speed, 1) + " m/s)" };
+        return { {},
+                 nullptr,
+                 0,
+                 "the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
+                     + " m/s; travel time follows sources up to half the speed of sound (" + juce::String (0.5 * speed, 1) + " m/s)" };
     // The plug-in holds a distance beyond its range at the range's end.
     const double farthest = std::min (path.largestMetres(), scales::metresForNormalisedDistance (1.0));
     prepared.tail = (juce::int64) std::ceil (farthest / speed * sampleRate);
@@ -391,7 +395,8 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::int64 written = 0;
-    if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, channels, *writer, s, progress, written);
+    if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, channels, *writer, s, progress,
+                                        written);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();

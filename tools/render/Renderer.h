@@ -26,7 +26,7 @@ struct RenderResult
     bool ok = false;
     juce::String error;
     RenderSummary summary;
-    juce::StringArray warnings; // the input was cut short
+    juce::StringArray warnings;   // the input was cut short
     juce::String droppedMetadata; // what the output's format cannot hold: "the bext chunk and 2 cue markers"
 };
 

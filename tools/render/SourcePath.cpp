@@ -5,8 +5,7 @@
 
 namespace farsound::render
 {
-SourcePath::SourcePath (std::vector<double> metres, juce::int64 lengthInSamples)
-    : points (std::move (metres)), length (lengthInSamples)
+SourcePath::SourcePath (std::vector<double> metres, juce::int64 lengthInSamples) : points (std::move (metres)), length (lengthInSamples)
 {
     if (points.empty())
         points.push_back (0.0);
@@ -15,8 +14,7 @@ SourcePath::SourcePath (std::vector<double> metres, juce::int64 lengthInSamples)
         times.push_back ((double) i * segment);
 }
 
-SourcePath::SourcePath (std::vector<double> metres, std::vector<double> samples)
-    : points (std::move (metres)), times (std::move (samples))
+SourcePath::SourcePath (std::vector<double> metres, std::vector<double> samples) : points (std::move (metres)), times (std::move (samples))
 {
     if (points.empty() || points.size() != times.size())
         *this = SourcePath (points, 0);
@@ -25,8 +23,7 @@ SourcePath::SourcePath (std::vector<double> metres, std::vector<double> samples)
 SourcePath::SourcePath (const PassBy& p, double sampleRate, juce::int64 lengthInSamples)
     : passBy (PassBy { p.metresPerSecond / sampleRate, p.closestMetres }),
       middle ((double) juce::jmax ((juce::int64) 0, lengthInSamples - 1) / 2.0), length (lengthInSamples)
-{
-}
+{}
 
 double SourcePath::metresAt (double sample) const noexcept
 {

@@ -141,8 +141,7 @@ juce::String WavStreamReader::open (std::unique_ptr<juce::InputStream> stream, s
     return {};
 }
 
-WavStreamReader::WavStreamReader (juce::InputStream* stream, const juce::AudioFormatReader& format,
-                                  std::optional<juce::uint64> audioBytes)
+WavStreamReader::WavStreamReader (juce::InputStream* stream, const juce::AudioFormatReader& format, std::optional<juce::uint64> audioBytes)
     : juce::AudioFormatReader (stream, format.getFormatName())
 {
     sampleRate = format.sampleRate;
@@ -178,12 +177,19 @@ bool WavStreamReader::readSamples (int* const* destChannels, int numDestChannels
         const int channels = (int) numChannels;
         switch (bitsPerSample)
         {
-            case 8: ReadHelper<AudioData::Int32, AudioData::UInt8, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived); break;
-            case 16: ReadHelper<AudioData::Int32, AudioData::Int16, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived); break;
-            case 24: ReadHelper<AudioData::Int32, AudioData::Int24, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived); break;
+            case 8:
+                ReadHelper<AudioData::Int32, AudioData::UInt8, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived);
+                break;
+            case 16:
+                ReadHelper<AudioData::Int32, AudioData::Int16, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived);
+                break;
+            case 24:
+                ReadHelper<AudioData::Int32, AudioData::Int24, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived);
+                break;
             default:
                 if (usesFloatingPointData)
-                    ReadHelper<AudioData::Float32, AudioData::Float32, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived);
+                    ReadHelper<AudioData::Float32, AudioData::Float32, LE>::read (destChannels, at, numDestChannels, bytes, channels,
+                                                                                  arrived);
                 else
                     ReadHelper<AudioData::Int32, AudioData::Int32, LE>::read (destChannels, at, numDestChannels, bytes, channels, arrived);
                 break;

@@ -24,8 +24,8 @@ public:
     static juce::String open (std::unique_ptr<juce::InputStream> stream, std::unique_ptr<WavStreamReader>& reader);
 
     // Reads on from where the last read ended (a stream cannot go back); false otherwise.
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      juce::int64 startSampleInFile, int numSamples) override;
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer, juce::int64 startSampleInFile,
+                      int numSamples) override;
 
     // The frames the header promised, when it said; whether the stream has ended.
     std::optional<juce::int64> promisedFrames() const noexcept { return promised; }

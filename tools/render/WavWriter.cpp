@@ -17,12 +17,14 @@ public:
 
 private:
     template <typename T>
-    void put (T value) { bytes.append (&value, sizeof value); }
+    void put (T value)
+    {
+        bytes.append (&value, sizeof value);
+    }
 };
 } // namespace
 
-juce::MemoryBlock wavHeader (int channels, double sampleRate, int bits, const juce::MemoryBlock& chunks,
-                             std::optional<juce::uint64> frames)
+juce::MemoryBlock wavHeader (int channels, double sampleRate, int bits, const juce::MemoryBlock& chunks, std::optional<juce::uint64> frames)
 {
     const bool floating = bits == 32;
     const int blockAlign = channels * bits / 8;
@@ -68,8 +70,7 @@ juce::MemoryBlock wavHeader (int channels, double sampleRate, int bits, const ju
     return h.bytes;
 }
 
-WavWriter::WavWriter (juce::OutputStream* destination, double rate, int channels, int bits, juce::MemoryBlock chunks,
-                      bool isStream)
+WavWriter::WavWriter (juce::OutputStream* destination, double rate, int channels, int bits, juce::MemoryBlock chunks, bool isStream)
     : juce::AudioFormatWriter (destination, "WAV file", rate, (unsigned int) channels, (unsigned int) bits),
       extraChunks (std::move (chunks)), stream (isStream)
 {

@@ -20,8 +20,7 @@ public:
     // Takes over destination. bits: 16, 24 or 32 (float). chunks: whole chunks (metadata) placed
     // before the audio. A stream gets the header of unknown length; a file's header is finished
     // when the writer is deleted.
-    WavWriter (juce::OutputStream* destination, double sampleRate, int channels, int bits, juce::MemoryBlock chunks,
-               bool stream);
+    WavWriter (juce::OutputStream* destination, double sampleRate, int channels, int bits, juce::MemoryBlock chunks, bool stream);
     ~WavWriter() override;
 
     bool write (const int** samples, int numSamples) override;

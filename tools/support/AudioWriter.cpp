@@ -4,8 +4,7 @@
 
 namespace farsound
 {
-std::unique_ptr<juce::AudioFormatWriter> createAudioWriter (juce::AudioFormat& format,
-                                                            std::unique_ptr<juce::OutputStream> stream,
+std::unique_ptr<juce::AudioFormatWriter> createAudioWriter (juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream,
                                                             double sampleRate, int channels, int bits,
                                                             const juce::StringPairArray& metadata)
 {

@@ -13,10 +13,7 @@ namespace
  #define FARSOUND_BUILT_LV2_BUNDLE ""
 #endif
 
-juce::File fileOrNothing (const char* path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
+juce::File fileOrNothing (const char* path) { return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File(); }
 
 // The plug-in URI that an LV2 bundle's manifest declares, or an empty string.
 juce::String lv2PluginUri (const juce::File& bundle)
@@ -43,8 +40,8 @@ juce::String installedLv2Conflict (const juce::File& bundle, juce::AudioPluginFo
     {
         const auto other = places[i].getChildFile (bundle.getFileName());
         if (other.isDirectory() && other != bundle && lv2PluginUri (other) == lv2PluginUri (bundle))
-            return "another " + bundle.getFileName() + " with the same plug-in URI is installed at "
-                 + other.getFullPathName() + ", and JUCE's LV2 host would load that one: use it, or remove it";
+            return "another " + bundle.getFileName() + " with the same plug-in URI is installed at " + other.getFullPathName()
+                   + ", and JUCE's LV2 host would load that one: use it, or remove it";
     }
     return {};
 }
@@ -89,8 +86,7 @@ juce::Array<juce::File> bundleSearchPlaces (const juce::File& built, const juce:
 
 juce::Array<juce::File> bundleSearchPlaces()
 {
-    return bundleSearchPlaces (builtBundle(), juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                               juce::File ("/"));
+    return bundleSearchPlaces (builtBundle(), juce::File::getSpecialLocation (juce::File::userHomeDirectory), juce::File ("/"));
 }
 
 FoundBundle findBundle (const juce::Array<juce::File>& places)
