@@ -81,6 +81,70 @@ void solveSymmetric (Matrix& m, Vector& v, int n) noexcept
         v[(size_t) i] = s / m[(size_t) i][(size_t) i];
     }
 }
+
+// Grid rows and cuts: one value per section.
+using Row = std::array<double, maxSections>;
+
+double productInDb (const Row& factor) noexcept
+{
+    double product = 1.0;
+    for (int i = 0; i < maxSections; ++i)
+        product *= factor[(size_t) i];
+    return 10.0 * std::log10 (product);
+}
+
+// A shelf with a = 10^(-cut/40) and q = 1/Q^2 at u = (warped f / warped corner)^2 has
+// |H|^2 = a^2 p / r with p = (1 - a u)^2 + a q u and r = (a - u)^2 + a q u; its attenuation
+// 10 log10(r / (a^2 p)) rises with the cut by 1/2 + a/4 (p'/p - r'/r), where p' and r' are the
+// derivatives in a: q u - 2 u (1 - a u) and 2 (a - u) + q u.
+//
+// The cascade's attenuation at a grid row (u: its ratios squared), the sections one after the
+// other (the compiler takes them two at a time).
+double realisedDb (const Row& u, const Row& inverseQSquared, const Row& a) noexcept
+{
+    alignas (16) Row factor;
+    for (int i = 0; i < maxSections; ++i)
+    {
+        const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
+        const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
+        const double r = (ai - ui) * (ai - ui) + ai * qu;
+        factor[(size_t) i] = r / (ai * ai * p);
+    }
+    return productInDb (factor);
+}
+
+// The same, with each section's slope (the attenuation's rise with its cut) kept in slope.
+double realisedDbWithSlopes (const Row& u, const Row& inverseQSquared, const Row& a, const Row& inverseASquared, Row& slope) noexcept
+{
+    alignas (16) Row factor;
+    for (int i = 0; i < maxSections; ++i)
+    {
+        const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
+        const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
+        const double r = (ai - ui) * (ai - ui) + ai * qu;
+        const double inverseP = 1.0 / p, inverseR = 1.0 / r;
+        factor[(size_t) i] = r * inverseP * inverseASquared[(size_t) i];
+        slope[(size_t) i] = 0.5 + 0.25 * ai * ((qu - 2.0 * ui * (1.0 - ai * ui)) * inverseP - (2.0 * (ai - ui) + qu) * inverseR);
+    }
+    return productInDb (factor);
+}
+
+// What a grid row aims at and how much it counts; false where the target is saturated and the
+// cascade already deep enough (anything more is inaudible).
+bool goalAt (double targetDb, double realised, double& goal, double& weight) noexcept
+{
+    if (targetDb >= 60.0)
+    {
+        if (realised >= floorWhereSaturatedDb)
+            return false;
+        goal = floorWhereSaturatedDb;
+        weight = 1.0 / 3.0;
+        return true;
+    }
+    goal = targetDb;
+    weight = 1.0 / toleranceDb (targetDb);
+    return true;
+}
 } // namespace
 
 void PreciseDesigner::prepare (double sampleRate) noexcept
@@ -254,10 +318,6 @@ double PreciseDesigner::targetAt (double hz) const noexcept
     return targetDb[(size_t) n - 1] + t * (targetDb[(size_t) n] - targetDb[(size_t) n - 1]);
 }
 
-// A shelf with a = 10^(-cut/40) and q = 1/Q^2 at u = (warped f / warped corner)^2 has
-// |H|^2 = a^2 p / r with p = (1 - a u)^2 + a q u and r = (a - u)^2 + a q u; its attenuation
-// 10 log10(r / (a^2 p)) rises with the cut by 1/2 + a/4 (p'/p - r'/r), where p' and r' are the
-// derivatives in a: q u - 2 u (1 - a u) and 2 (a - u) + q u.
 // The weighted squared error of the cuts over the grid; with the normal equations when asked.
 double PreciseDesigner::weightedError (const std::array<double, sectionCount>& cuts, NormalEquations* normal) noexcept
 {
@@ -268,55 +328,16 @@ double PreciseDesigner::weightedError (const std::array<double, sectionCount>& c
         for (int i = 0; i < sectionCount; ++i)
             inverseASquared[(size_t) i] = std::pow (10.0, cuts[(size_t) i] / 20.0);
 
-    // Each grid row's sections one after the other (the compiler takes them two at a time), its
-    // slopes kept for the normal equations.
     double error = 0.0;
     int rows = 0;
     for (int n = 0; n < gridSize; ++n)
     {
         const auto& u = ratioSquared[(size_t) n];
-        alignas (16) std::array<double, sectionCount> factor;
-        auto& slope = rowSlopes[(size_t) rows];
-        if (normal == nullptr)
-        {
-            for (int i = 0; i < sectionCount; ++i)
-            {
-                const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
-                const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
-                const double r = (ai - ui) * (ai - ui) + ai * qu;
-                factor[(size_t) i] = r / (ai * ai * p);
-            }
-        }
-        else
-        {
-            for (int i = 0; i < sectionCount; ++i)
-            {
-                const double ai = a[(size_t) i], ui = u[(size_t) i], qu = inverseQSquared[(size_t) i] * ui;
-                const double p = (1.0 - ai * ui) * (1.0 - ai * ui) + ai * qu;
-                const double r = (ai - ui) * (ai - ui) + ai * qu;
-                const double inverseP = 1.0 / p, inverseR = 1.0 / r;
-                factor[(size_t) i] = r * inverseP * inverseASquared[(size_t) i];
-                slope[(size_t) i] = 0.5 + 0.25 * ai * ((qu - 2.0 * ui * (1.0 - ai * ui)) * inverseP - (2.0 * (ai - ui) + qu) * inverseR);
-            }
-        }
-        double product = 1.0;
-        for (int i = 0; i < sectionCount; ++i)
-            product *= factor[(size_t) i];
-        const double realised = 10.0 * std::log10 (product);
-
-        const double t = targetDb[(size_t) n];
-        double goal = t, weight;
-        if (t >= 60.0)
-        {
-            if (realised >= floorWhereSaturatedDb)
-                continue; // deep enough: anything more is inaudible
-            goal = floorWhereSaturatedDb;
-            weight = 1.0 / 3.0;
-        }
-        else
-        {
-            weight = 1.0 / toleranceDb (t);
-        }
+        const double realised = normal == nullptr ? realisedDb (u, inverseQSquared, a)
+                                                  : realisedDbWithSlopes (u, inverseQSquared, a, inverseASquared, rowSlopes[(size_t) rows]);
+        double goal = 0.0, weight = 0.0;
+        if (! goalAt (targetDb[(size_t) n], realised, goal, weight))
+            continue;
 
         const double w2 = weight * weight;
         const double residual = realised - goal;
@@ -331,6 +352,14 @@ double PreciseDesigner::weightedError (const std::array<double, sectionCount>& c
 
     if (normal != nullptr)
         accumulateNormalEquations (rows, *normal);
+    return error + pullToEstimates (cuts, normal);
+}
+
+// The pull of each cut toward its estimate from the target, which keeps the fit unique: its
+// share of the error, and of the normal equations when asked.
+double PreciseDesigner::pullToEstimates (const std::array<double, sectionCount>& cuts, NormalEquations* normal) const noexcept
+{
+    double error = 0.0;
     for (int i = 0; i < sectionCount; ++i)
     {
         const double away = cuts[(size_t) i] - estimate[(size_t) i];

@@ -60,6 +60,7 @@ private:
         std::array<double, maxSections> gradient {};
     };
     double weightedError (const std::array<double, maxSections>& cuts, NormalEquations* normal) noexcept;
+    double pullToEstimates (const std::array<double, maxSections>& cuts, NormalEquations* normal) const noexcept;
     void accumulateNormalEquations (int rows, NormalEquations& normal) const noexcept;
     bool levenbergMarquardtStep() noexcept;
     SectionList sections() const noexcept;

@@ -148,8 +148,18 @@ private:
     // The smoothers take the parameters' current values as targets, or jump to them.
     void followParameters (bool jump) noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int numProcessed) noexcept;
+    // The block in runs of samples between redesigns, each through the steps below.
+    struct SampleRun;
     template <int numChannels>
     void processChannels (juce::AudioBuffer<float>& buffer) noexcept;
+    template <int numChannels>
+    bool followControls (SampleRun& run, float* const* channels) noexcept;
+    template <int numChannels>
+    void filterRun (SampleRun& run, bool ordinary, float* const* channels, float* peaks) noexcept;
+    template <int numChannels>
+    void crossfadeCascades (double* frames, int count) noexcept;
+    template <int numChannels>
+    void delayRun (const SampleRun& run, float* const* channels, farsound::Travel travel, float* peaks) noexcept;
     void updateLevelFactors (float distance, float distanceAtt, float gain) noexcept;
 
     std::atomic<float>* distanceParam = nullptr;

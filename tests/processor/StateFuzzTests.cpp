@@ -207,7 +207,7 @@ TEST (StateFuzz, AProcessingInstructionPastTheStartIsRefused)
         juce::MemoryBlock block;
         bool refused;
     } cases[] = {
-        { "found by fuzzing, reduced", wrap ("<r><??>q"), true },
+        { "found by fuzzing, reduced", wrap ("<r><?\?>q"), true },
         { "inside the root, then text", wrap ("<Farsound><?x?>q<PARAM id=\"gain\" value=\"0.25\"/></Farsound>"), true },
         { "after a parameter, then space and text", wrap ("<Farsound><PARAM id=\"gain\" value=\"0.25\"/><?pi data?> text</Farsound>"),
           true },
