@@ -259,19 +259,19 @@ juce::String applyPreset (ParameterSettings& parameters, const juce::String& nam
 }
 } // namespace
 
-ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd)
+namespace
 {
-    RenderOptions o;
-    o.workingDirectory = cwd;
-    juce::StringArray positional;
-    std::optional<juce::String> preset;
-
+// Every option into o, every other argument into positional (a path, or "-"). An error, or
+// nothing.
+juce::String readArguments (const juce::StringArray& args, RenderOptions& o, std::optional<juce::String>& preset,
+                            juce::StringArray& positional)
+{
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& given = args[i];
         if (! given.startsWith ("--") && given != "-h")
         {
-            positional.add (given); // a path, or "-"
+            positional.add (given);
             continue;
         }
 
@@ -281,65 +281,98 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
         if (bool* flag = flagOption (o, arg))
         {
             if (inlineValue)
-                return { std::nullopt, arg + " takes no value" };
+                return arg + " takes no value";
             *flag = true;
             continue;
         }
         if (! takesValue (arg))
-            return { std::nullopt, "unknown option " + arg };
+            return "unknown option " + arg;
         if (! inlineValue && i + 1 >= args.size())
-            return { std::nullopt, arg + " needs a value" };
+            return arg + " needs a value";
         const auto value = inlineValue ? given.fromFirstOccurrenceOf ("=", false, false) : args[++i];
-        if (const auto error = applyOption (o, preset, arg, value, cwd); error.isNotEmpty())
-            return { std::nullopt, error };
+        if (const auto error = applyOption (o, preset, arg, value, o.workingDirectory); error.isNotEmpty())
+            return error;
     }
+    return {};
+}
 
+// The preset under the options given beside it, and --travel-time as the travel setting it
+// stands for. An error, or nothing.
+juce::String settleParameters (RenderOptions& o, const std::optional<juce::String>& preset)
+{
     if (preset.has_value())
         if (const auto error = applyPreset (o.parameters, *preset); error.isNotEmpty())
-            return { std::nullopt, error };
+            return error;
 
     if (o.travelTime)
     {
         const auto doppler = parameterRow (Parameter::travel).parse ("doppler").value;
         if (o.parameters[Parameter::travel].has_value() && o.parameters[Parameter::travel] != doppler)
-            return { std::nullopt, "--travel-time is --travel doppler: give one of them" };
+            return "--travel-time is --travel doppler: give one of them";
         o.parameters[Parameter::travel] = doppler;
     }
+    return {};
+}
 
-    if (o.help || o.listPresets || o.version)
-        return { o, {} };
-
+// At most one way of saying where the source is. An error, or nothing.
+juce::String checkMotion (const RenderOptions& o)
+{
     const bool moving = o.parameters.distanceTo.has_value();
     const bool distanceGiven = o.parameters[Parameter::distance].has_value();
     if (! o.path.empty() && (moving || distanceGiven))
-        return { std::nullopt, "--path cannot be combined with --distance or --distance-to" };
+        return "--path cannot be combined with --distance or --distance-to";
     if (! o.distances.empty() && (moving || ! o.path.empty() || distanceGiven))
-        return { std::nullopt, "--distances cannot be combined with --distance, --distance-to or --path" };
+        return "--distances cannot be combined with --distance, --distance-to or --path";
     if (o.passBy.has_value() && (moving || ! o.path.empty() || distanceGiven || ! o.distances.empty()))
-        return { std::nullopt, "--pass-by cannot be combined with --distance, --distance-to, --path or --distances" };
+        return "--pass-by cannot be combined with --distance, --distance-to, --path or --distances";
+    return {};
+}
 
+// The inputs and the output from the paths given: several inputs into --out-dir, or one INPUT
+// and one OUTPUT. An error, or nothing.
+juce::String placeFiles (RenderOptions& o, const juce::StringArray& positional)
+{
     if (o.outDir != juce::File())
     {
         if (positional.isEmpty())
-            return { std::nullopt, "no INPUT files given" };
+            return "no INPUT files given";
         if (positional.contains ("-"))
-            return { std::nullopt, "standard input (-) needs an OUTPUT, not --out-dir" };
+            return "standard input (-) needs an OUTPUT, not --out-dir";
         if (o.snapshot != juce::File())
-            return { std::nullopt, "--snapshot needs a single OUTPUT, not --out-dir" };
+            return "--snapshot needs a single OUTPUT, not --out-dir";
         o.inputs = positional;
-        return { o, {} };
+        return {};
     }
 
     if (positional.size() != 2)
-        return { std::nullopt, positional.size() < 2
-                                   ? "an INPUT and an OUTPUT file are needed"
-                                   : "too many arguments: " + positional.joinIntoString (" ") + " (several inputs need --out-dir)" };
+        return positional.size() < 2 ? "an INPUT and an OUTPUT file are needed"
+                                     : "too many arguments: " + positional.joinIntoString (" ") + " (several inputs need --out-dir)";
     if (o.distances.size() > 1)
-        return { std::nullopt, "a ladder of distances needs --out-dir" };
+        return "a ladder of distances needs --out-dir";
     if (positional[1] == "-" && o.format.isNotEmpty() && o.format != "wav")
-        return { std::nullopt, "standard output (-) is written as WAV" };
+        return "standard output (-) is written as WAV";
     o.inputs.add (positional[0]);
     o.output = positional[1];
+    return {};
+}
+} // namespace
+
+ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd)
+{
+    RenderOptions o;
+    o.workingDirectory = cwd;
+    juce::StringArray positional;
+    std::optional<juce::String> preset;
+    if (auto error = readArguments (args, o, preset, positional); error.isNotEmpty())
+        return { std::nullopt, error };
+    if (auto error = settleParameters (o, preset); error.isNotEmpty())
+        return { std::nullopt, error };
+    if (o.help || o.listPresets || o.version)
+        return { o, {} };
+    if (auto error = checkMotion (o); error.isNotEmpty())
+        return { std::nullopt, error };
+    if (auto error = placeFiles (o, positional); error.isNotEmpty())
+        return { std::nullopt, error };
     return { o, {} };
 }
 
