@@ -115,22 +115,6 @@ std::optional<juce::String> informationAskedFor (const RenderOptions& options)
     return std::nullopt;
 }
 
-// One instance of the bundle per thread, loaded on the main thread; an error, or nothing.
-juce::String loadInstances (const juce::File& bundle, int threads, const RenderOptions& options, bool collectDiagnostics,
-                            std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances)
-{
-    for (int i = 0; i < threads; ++i)
-    {
-        auto loaded = farsound::hosting::loadPlugin (bundle, 48000.0, options.blockSize, 2);
-        if (loaded.instance == nullptr)
-            return loaded.error;
-        // Offline, the plug-in waits for its table writer instead of dropping tables.
-        loaded.instance->setNonRealtime (collectDiagnostics);
-        instances.push_back (std::move (loaded.instance));
-    }
-    return {};
-}
-
 struct Tally
 {
     int rendered = 0, failed = 0, skipped = 0, warnings = 0;
@@ -210,6 +194,47 @@ juce::String batchLine (const Tally& t, int files, double elapsed, int threads)
         line << ", " << t.warnings << (t.warnings == 1 ? " warning" : " warnings");
     return line;
 }
+// One instance of the plug-in per thread, loaded here on the main thread. Collected tables come
+// in the order of the jobs, so those render one at a time. An error, or nothing.
+juce::String loadForJobs (const RenderOptions& options, const std::vector<RenderJob>& jobs, bool collectDiagnostics,
+                          std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances)
+{
+    const auto found = options.plugin != juce::File() ? farsound::hosting::FoundBundle { options.plugin, {} }
+                                                      : farsound::hosting::findBundle (farsound::hosting::bundleSearchPlaces());
+    if (found.bundle == juce::File())
+        return found.error;
+    const int threads = collectDiagnostics
+                            ? 1
+                            : juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
+                                            options.jobs > 0 ? options.jobs : (int) std::max (1u, std::thread::hardware_concurrency()));
+    for (int i = 0; i < threads; ++i)
+    {
+        auto loaded = farsound::hosting::loadPlugin (found.bundle, 48000.0, options.blockSize, 2);
+        if (loaded.instance == nullptr)
+            return loaded.error;
+        // Offline, the plug-in waits for its table writer instead of dropping tables.
+        loaded.instance->setNonRealtime (collectDiagnostics);
+        instances.push_back (std::move (loaded.instance));
+    }
+    return {};
+}
+
+// The jobs rendered, with a progress line on the terminal unless --quiet.
+std::vector<JobOutcome> runWithProgress (const std::vector<RenderJob>& jobs, const RenderOptions& options,
+                                         std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances,
+                                         std::unique_ptr<juce::InputStream>& standardInput, const std::function<double()>& elapsed)
+{
+    BatchProgress progress;
+    const bool showProgress = ! options.quiet && messagesOnTerminal();
+    const double totalSeconds = showProgress ? totalInputSeconds (jobs) : 0.0;
+    const auto outcomes = runJobs (jobs, options, instances, &standardInput, progress, [&] {
+        if (showProgress)
+            drawProgress (progress, (int) jobs.size(), totalSeconds, elapsed());
+    });
+    if (showProgress)
+        messagesOut() << "\r" << std::string ((size_t) juce::jmax (0, messagesColumns() - 1), ' ') << "\r" << std::flush;
+    return outcomes;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -267,34 +292,16 @@ int main (int argc, char** argv)
     if (options.inputs.contains ("-"))
         standardInput = std::make_unique<StandardInputStream>();
 
-    // One instance per thread, loaded here on the main thread. Collected tables come in the
-    // order of the jobs, so those render one at a time.
-    const auto found = options.plugin != juce::File() ? farsound::hosting::FoundBundle { options.plugin, {} }
-                                                      : farsound::hosting::findBundle (farsound::hosting::bundleSearchPlaces());
-    const int threads = collectDiagnostics
-                            ? 1
-                            : juce::jlimit (1, juce::jmax (1, (int) jobs.size()),
-                                            options.jobs > 0 ? options.jobs : (int) std::max (1u, std::thread::hardware_concurrency()));
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    const auto error = found.bundle == juce::File() ? found.error
-                                                    : loadInstances (found.bundle, threads, options, collectDiagnostics, instances);
-    if (error.isNotEmpty())
+    if (const auto error = loadForJobs (options, jobs, collectDiagnostics, instances); error.isNotEmpty())
     {
         messagesOut() << "farsound-render: " << error << "\n";
         return 1;
     }
 
-    BatchProgress progress;
-    const bool showProgress = ! options.quiet && messagesOnTerminal();
-    const double totalSeconds = showProgress ? totalInputSeconds (jobs) : 0.0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     auto elapsed = [&] { return (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0; };
-    const auto outcomes = runJobs (jobs, options, instances, &standardInput, progress, [&] {
-        if (showProgress)
-            drawProgress (progress, (int) jobs.size(), totalSeconds, elapsed());
-    });
-    if (showProgress)
-        messagesOut() << "\r" << std::string ((size_t) juce::jmax (0, messagesColumns() - 1), ' ') << "\r" << std::flush;
+    const auto outcomes = runWithProgress (jobs, options, instances, standardInput, elapsed);
 
     const auto tally = reportOutcomes (jobs, outcomes, options, summarise, messages);
     reportDroppedMetadata (jobs, outcomes);
@@ -307,6 +314,6 @@ int main (int argc, char** argv)
     }
 
     if (summarise && jobs.size() > 1)
-        messages << batchLine (tally, (int) jobs.size(), elapsed(), threads) << "\n";
+        messages << batchLine (tally, (int) jobs.size(), elapsed(), (int) instances.size()) << "\n";
     return tally.failed > 0 ? 1 : 0;
 }
