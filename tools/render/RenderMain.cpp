@@ -194,6 +194,7 @@ juce::String batchLine (const Tally& t, int files, double elapsed, int threads)
         line << ", " << t.warnings << (t.warnings == 1 ? " warning" : " warnings");
     return line;
 }
+
 // One instance of the plug-in per thread, loaded here on the main thread. Collected tables come
 // in the order of the jobs, so those render one at a time. An error, or nothing.
 juce::String loadForJobs (const RenderOptions& options, const std::vector<RenderJob>& jobs, bool collectDiagnostics,
