@@ -34,16 +34,16 @@ juce::String attenuations (float distance, float temperature, float humidity, fl
     return figures.joinIntoString (" / ") + " dB";
 }
 
-class RendererDescriptionTest : public ::testing::Test
+class RendererDescriptionTest : public farsound::testing::ScratchFolderTest
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File dir, input;
+    juce::File input;
 
     void SetUp() override
     {
-        dir = folderName.getFile();
-        ASSERT_TRUE (dir.createDirectory());
+        ScratchFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         input = dir.getChildFile ("in.wav");
         juce::WavAudioFormat wav;
         auto writer = farsound::createAudioWriter (wav, input.createOutputStream(), 48000.0, 1, 24);
@@ -51,7 +51,6 @@ protected:
         second.clear();
         writer->writeFromAudioSampleBuffer (second, 0, 48000);
     }
-    void TearDown() override { dir.deleteRecursively(); }
 };
 } // namespace
 

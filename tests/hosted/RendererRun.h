@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
 // farsound-render run as a user runs it: its exit code and what it printed.
 namespace farsound::testing
 {
@@ -36,4 +38,18 @@ inline Run runPiped (const juce::String& script)
 {
     return runCommand ({ "/bin/sh", "-c", "R='" + juce::String (FARSOUND_RENDER_EXE) + "'; " + script });
 }
+// A test with a scratch folder of its own, removed afterwards.
+class ScratchFolderTest : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderName;
+    juce::File dir;
+
+    void SetUp() override
+    {
+        dir = folderName.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+};
 } // namespace farsound::testing

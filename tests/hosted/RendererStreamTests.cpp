@@ -26,19 +26,9 @@ using farsound::testing::sameAudio;
 
 namespace
 {
-class RendererStreamTest : public ::testing::Test
+class RendererStreamTest : public farsound::testing::ScratchFolderTest
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File dir;
-
-    void SetUp() override
-    {
-        dir = folderName.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
     juce::File writeNoise (const char* name, double seconds, int bits = 24)
     {
         auto file = dir.getChildFile (name);

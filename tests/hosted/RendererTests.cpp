@@ -35,19 +35,9 @@ std::unique_ptr<juce::AudioFormatReader> openAudio (const juce::File& file)
     return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
 }
 
-class RendererTest : public ::testing::Test
+class RendererTest : public farsound::testing::ScratchFolderTest
 {
 protected:
-    juce::TemporaryFile folderName;
-    juce::File dir;
-
-    void SetUp() override
-    {
-        dir = folderName.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
     juce::File writeSine (const char* name, int channels, double rate = 48000.0, int bits = 24, double seconds = 0.5)
     {
         auto file = dir.getChildFile (name);
