@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Design.h"
+#include "ExactlyEqual.h"
+
 #include <array>
 #include <cmath>
 #include <complex>
@@ -32,6 +35,29 @@ struct DesignInputs
 {
     float distance, temperature, humidity, dryWet;
     float altitude = 0.0f;
+
+    // The same values to the bit: the same design.
+    bool operator== (const DesignInputs& o) const noexcept
+    {
+        return exactlyEqual (distance, o.distance) && exactlyEqual (temperature, o.temperature) && exactlyEqual (humidity, o.humidity)
+               && exactlyEqual (dryWet, o.dryWet) && exactlyEqual (altitude, o.altitude);
+    }
+    bool operator!= (const DesignInputs& o) const noexcept { return ! (*this == o); }
+};
+
+// Everything a realised cascade depends on: its inputs, the rate and the design. Equal keys give
+// the same sections, so whoever keeps a design may skip designing it again.
+struct DesignKey
+{
+    DesignInputs inputs {};
+    double sampleRate = 0.0;
+    Design design = Design::classic;
+
+    bool operator== (const DesignKey& o) const noexcept
+    {
+        return design == o.design && exactlyEqual (sampleRate, o.sampleRate) && inputs == o.inputs;
+    }
+    bool operator!= (const DesignKey& o) const noexcept { return ! (*this == o); }
 };
 
 // The exact magnitude response in dB at hz of count sections (anything with normalised b0, b1,

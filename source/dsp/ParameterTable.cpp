@@ -261,6 +261,33 @@ const std::array<ParameterRow, numParameters>& parameterRows() noexcept { return
 
 const ParameterRow& parameterRow (Parameter p) noexcept { return rows[(size_t) p]; }
 
+int choiceIndex (Parameter p, float normalised) noexcept
+{
+    const int last = parameterRow (p).numChoices - 1;
+    const float index = std::floor (normalised * (float) last + 0.5f);
+    return index >= (float) last ? last : index > 0.0f ? (int) index : 0;
+}
+
+float normalisedChoice (Parameter p, int index) noexcept { return (float) index / (float) (parameterRow (p).numChoices - 1); }
+
+Design chosenDesign (const ParameterValues& values) noexcept
+{
+    return (Design) choiceIndex (Parameter::design, values[(size_t) Parameter::design]);
+}
+
+Travel chosenTravel (const ParameterValues& values) noexcept
+{
+    return (Travel) choiceIndex (Parameter::travel, values[(size_t) Parameter::travel]);
+}
+
+ParameterValues defaultValues() noexcept
+{
+    ParameterValues values {};
+    for (size_t i = 0; i < rows.size(); ++i)
+        values[i] = rows[i].isChoice() ? normalisedChoice ((Parameter) i, (int) rows[i].defaultValue) : rows[i].defaultValue;
+    return values;
+}
+
 const ParameterRow* findParameterRow (const std::string& idOrName) noexcept
 {
     for (const auto& row : rows)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Design.h"
 #include "ParameterScales.h"
+#include "Travel.h"
 
 #include <array>
 #include <optional>
@@ -59,11 +61,26 @@ enum class Parameter
 };
 constexpr int numParameters = 9;
 
+// Every parameter's normalised value (0..1, as a host hands it over), in the table's order.
+using ParameterValues = std::array<float, numParameters>;
+
 const std::array<ParameterRow, numParameters>& parameterRows() noexcept;
 const ParameterRow& parameterRow (Parameter p) noexcept;
 
 // The row with this ID or host name, or null.
 const ParameterRow* findParameterRow (const std::string& idOrName) noexcept;
+
+// A choice parameter's index for a normalised value (rounded as a host's choice parameter
+// rounds it), and the normalised value of an index.
+int choiceIndex (Parameter p, float normalised) noexcept;
+float normalisedChoice (Parameter p, int index) noexcept;
+
+// The choices the values select.
+Design chosenDesign (const ParameterValues& values) noexcept;
+Travel chosenTravel (const ParameterValues& values) noexcept;
+
+// The table's defaults.
+ParameterValues defaultValues() noexcept;
 
 // The texts' shared form: one decimal and a unit after a space ("984.3 ft", "70.0 %").
 std::string oneDecimal (double value, const char* unit);

@@ -1,7 +1,5 @@
 #include "editor/PluginEditor.h"
 
-#include "processor/PluginProcessor.h"
-
 #include "dsp/ParameterTable.h"
 #include "editor/Fonts.h"
 #include "editor/HeaderFigures.h"
@@ -12,8 +10,6 @@
 #include "presets/LocationPresets.h"
 
 using namespace farsound::palette;
-
-FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (FarsoundAudioProcessor& p) : FarsoundAudioProcessorEditor (p, p) {}
 
 FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (juce::AudioProcessor& owner, EditorFeed& plugin)
     : AudioProcessorEditor (&owner), feed (plugin)

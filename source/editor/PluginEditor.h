@@ -9,8 +9,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class FarsoundAudioProcessor;
-
 // The plug-in window: a header panel with figures, meters and the response graph, and three
 // columns of knobs (distance; environment with the location presets; level). It reads the
 // plug-in through an EditorFeed only.
@@ -22,8 +20,11 @@ public:
     static constexpr int tickMilliseconds = 33;
     static constexpr float peakDecayPerTick = PeakMeters::decayPerTick;
 
+    // Message thread: a window on a plug-in that is both the editor's processor and its feed.
     FarsoundAudioProcessorEditor (juce::AudioProcessor&, EditorFeed&);
-    explicit FarsoundAudioProcessorEditor (FarsoundAudioProcessor&);
+    template <typename Plugin>
+    explicit FarsoundAudioProcessorEditor (Plugin& plugin) : FarsoundAudioProcessorEditor (plugin, plugin)
+    {}
     ~FarsoundAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;

@@ -11,7 +11,7 @@ using namespace testing_support;
 
 namespace
 {
-int rampLength (const FarsoundAudioProcessor::Smoother& smoother)
+int rampLength (const farsound::LinearSmoother<float>& smoother)
 {
     auto copy = smoother;
     int steps = 0;

@@ -1,6 +1,7 @@
 #include "EditorSnapshot.h"
 
 #include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
 
 namespace farsound
 {

@@ -1,18 +1,20 @@
-#include "processor/TravelMemory.h"
+#include "TravelMemory.h"
 
-#include "dsp/SpeedOfSound.h"
+#include "SpeedOfSound.h"
 
 #include <new>
 
+namespace farsound
+{
 namespace
 {
 // A delay for the longest travel time, or null when the memory cannot be had (163 MB at 192 kHz
 // in stereo): travel then stays off rather than taking the host down.
-farsound::TravelDelay* makeDelay (int channels, double rate)
+TravelDelay* makeDelay (int channels, double rate)
 {
     try
     {
-        return new farsound::TravelDelay (channels, rate, farsound::longestTravelSeconds());
+        return new TravelDelay (channels, rate, longestTravelSeconds());
     }
     catch (const std::bad_alloc&)
     {
@@ -21,18 +23,14 @@ farsound::TravelDelay* makeDelay (int channels, double rate)
 }
 } // namespace
 
-TravelMemory::TravelMemory (std::function<bool()> wanted) : isWanted (std::move (wanted)) { startTimer (serviceMilliseconds); }
+TravelMemory::TravelMemory (std::function<bool()> wanted) : isWanted (std::move (wanted)) {}
 
-TravelMemory::~TravelMemory()
-{
-    stopTimer();
-    release();
-}
+TravelMemory::~TravelMemory() { release(); }
 
 void TravelMemory::prepare (int numChannels, double sampleRate)
 {
-    const juce::ScopedLock scope (lock);
-    release();
+    const std::lock_guard<std::mutex> scope (lock);
+    releaseLocked();
     channels = numChannels;
     rate = sampleRate;
     if (isWanted())
@@ -41,13 +39,18 @@ void TravelMemory::prepare (int numChannels, double sampleRate)
 
 void TravelMemory::release()
 {
-    const juce::ScopedLock scope (lock);
+    const std::lock_guard<std::mutex> scope (lock);
+    releaseLocked();
+}
+
+void TravelMemory::releaseLocked()
+{
     rate = 0.0;
     for (auto* slot : { &ready, &held, &returned })
         delete slot->exchange (nullptr);
 }
 
-farsound::TravelDelay* TravelMemory::take() noexcept
+TravelDelay* TravelMemory::take() noexcept
 {
     auto* delay = ready.exchange (nullptr);
     if (delay != nullptr)
@@ -55,7 +58,7 @@ farsound::TravelDelay* TravelMemory::take() noexcept
     return delay;
 }
 
-bool TravelMemory::giveBack (farsound::TravelDelay* delay) noexcept
+bool TravelMemory::giveBack (TravelDelay* delay) noexcept
 {
     if (returned.load() != nullptr)
         return false;
@@ -66,7 +69,7 @@ bool TravelMemory::giveBack (farsound::TravelDelay* delay) noexcept
 
 void TravelMemory::service()
 {
-    const juce::ScopedLock scope (lock);
+    const std::lock_guard<std::mutex> scope (lock);
     delete returned.exchange (nullptr);
 
     const bool wanted = rate > 0.0 && isWanted();
@@ -76,3 +79,4 @@ void TravelMemory::service()
     else if (ready.load() == nullptr)
         ready = makeDelay (channels, rate);
 }
+} // namespace farsound

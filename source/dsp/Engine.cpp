@@ -1,0 +1,242 @@
+// The engine's life between blocks: preparation, the controls' targets, the designs and the
+// cascade hand-overs. The block's own loop is in EngineBlock.cpp.
+
+#include "Engine.h"
+
+#include "SpeedOfSound.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace farsound
+{
+namespace
+{
+constexpr Parameter smoothedParameters[] = { Parameter::distance, Parameter::temperature, Parameter::humidity, Parameter::distanceAtt,
+                                             Parameter::dryWet,   Parameter::gain,        Parameter::altitude };
+
+float valueOf (const ParameterValues& values, Parameter p) noexcept { return values[(size_t) p]; }
+
+DesignInputs designInputsOf (const ParameterValues& v) noexcept
+{
+    return { valueOf (v, Parameter::distance), valueOf (v, Parameter::temperature), valueOf (v, Parameter::humidity),
+             valueOf (v, Parameter::dryWet), valueOf (v, Parameter::altitude) };
+}
+} // namespace
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+void Engine::prepare (double sampleRate, int numChannels, const ParameterValues& values, TravelMemory* memory)
+{
+    rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+
+    for (auto p : smoothedParameters)
+        smoothers[(size_t) p].reset (rate, smoothingSeconds);
+    travelDistance.reset (rate, smoothingSeconds);
+    setTargets (values, true);
+
+    cascade.clear();
+    fadeRemaining = 0;
+    diagnostics.open();
+    for (auto& channel : inputHistory)
+        std::fill (std::begin (channel), std::end (channel), 0.0f);
+    hasLastDesign = false; // the first design of a preparation installs without a fade
+    precise.prepare (rate);
+    if (design == Design::precise)
+    {
+        // Before the audio starts: the first design of a new rate may iterate to the end.
+        SectionList first;
+        precise.designConverged (designInputsOf (values), first);
+    }
+
+    // The travel delay, made now when travel is on.
+    travelDelay = nullptr;
+    travelMemory = memory;
+    if (travelMemory != nullptr)
+        travelMemory->prepare (std::clamp (numChannels, 1, maxChannels), rate);
+
+    samplesSinceBoundary = 0;
+    smoothedAltitude = smoothers[(size_t) Parameter::altitude].getCurrentValue();
+    updateFilterCoefficients (designInputsOf (values));
+    markRedesignBoundary();
+    coeffUpdateCounter = 0;
+}
+
+void Engine::release()
+{
+    diagnostics.writePending();
+    travelDelay = nullptr;
+}
+
+void Engine::setTargets (const ParameterValues& values, bool jump) noexcept
+{
+    for (auto p : smoothedParameters)
+    {
+        auto& smoother = smoothers[(size_t) p];
+        if (jump)
+            smoother.setCurrentAndTargetValue (valueOf (values, p));
+        else
+            smoother.setTargetValue (valueOf (values, p));
+    }
+    const double distance = valueOf (values, Parameter::distance);
+    if (jump)
+        travelDistance.setCurrentAndTargetValue (distance);
+    else
+        travelDistance.setTargetValue (distance);
+    design = chosenDesign (values);
+    travel = chosenTravel (values);
+}
+
+// A delay is taken once it is ready after travel is switched on (its output fades in from the
+// undelayed sound), and handed back once it has faded out after travel is switched off. One made
+// in prepare starts delayed from the first sample: nothing has arrived yet.
+void Engine::takeOrReturnTravelDelay() noexcept
+{
+    if (travelMemory == nullptr)
+        return;
+    if (travelDelay == nullptr && travel != Travel::off)
+    {
+        travelDelay = travelMemory->take();
+        if (travelDelay != nullptr && coeffUpdateCounter == 0)
+            travelDelay->startWithoutFade();
+    }
+    else if (travelDelay != nullptr && travelDelay->isIdle() && travelMemory->giveBack (travelDelay))
+    {
+        travelDelay = nullptr;
+    }
+}
+
+void Engine::updateLevelFactors (float d, float a, float g) noexcept
+{
+    if (! exactlyEqual (d, levelDistance) || ! exactlyEqual (a, levelDistanceAtt))
+    {
+        levelDistance = d;
+        levelDistanceAtt = a;
+        dropFactor = scales::levelDropFactor (d, a);
+    }
+
+    if (! exactlyEqual (g, levelGain))
+    {
+        levelGain = g;
+        gainFactor = scales::outputGainFactor (g);
+    }
+}
+
+//==============================================================================
+void Engine::updateFilterCoefficients (const DesignInputs& inputs) noexcept
+{
+    const bool isPrecise = design == Design::precise;
+    const bool withTable = ! isPrecise && isInDiagnosticWindow (inputs.distance);
+    const DesignKey key { inputs, rate, design };
+    // While its inputs move slowly, Precise designs on every other redesign: each design is first
+    // handed out halfway from the one before, and the redesign after it hands out the design
+    // itself, whatever the inputs are by then (PreciseDesigner::glide).
+    const bool gliding = isPrecise && hasLastDesign && lastDesign.design == design;
+    const bool finishingGlide = gliding && precise.isHalfway();
+    if (hasLastDesign && key == lastDesign && ! finishingGlide)
+    {
+        // The same design again: its coefficients are installed already, and its table is the last.
+        if (withTable && lastDesignHasTable)
+            publishTable();
+        return;
+    }
+
+    if (gliding)
+    {
+        precise.glide (inputs, classic.sections);
+    }
+    else if (isPrecise)
+    {
+        precise.design (inputs, classic.sections);
+    }
+    else
+    {
+        // A later switch to Precise starts afresh rather than from a design of other values.
+        precise.forget();
+        designClassicCascade (inputs, rate, classic, withTable ? &lastTable : nullptr);
+    }
+    lastDesignHasTable = withTable;
+    if (withTable)
+        publishTable();
+
+    if (hasLastDesign && design != lastDesign.design)
+        switchCascade (classic.sections);
+    else if (! isPrecise && hasLastDesign && ! cascade.runs (classic.sections))
+        fadeToRedesign (classic.sections);
+    else
+        cascade.install (classic.sections, isPrecise ? HandOver::integratorStates : HandOver::signalHistory);
+    if (! finishingGlide)
+        lastDesign = key;
+    hasLastDesign = true;
+}
+
+void Engine::markRedesignBoundary() noexcept
+{
+    if (design == Design::classic)
+        atLastBoundary = cascade;
+}
+
+void Engine::publishTable()
+{
+    // Offline, the render may wait for the writer rather than lose a table.
+    if (isOffline && diagnostics.isFull())
+        diagnostics.writePending();
+    if (auto* slot = diagnostics.beginTable())
+    {
+        *slot = lastTable;
+        diagnostics.commitTable();
+    }
+}
+
+void Engine::fadeToRedesign (const SectionList& sections) noexcept
+{
+    // A design switch still fading keeps its fade; the redesign joins its incoming cascade.
+    if (fadeRemaining > 0 || samplesSinceBoundary <= 0 || samplesSinceBoundary > switchHistoryLength)
+    {
+        cascade.install (sections);
+        return;
+    }
+
+    // The new coefficients are handed over at the previous boundary and run up to now, so the
+    // fast part of the hand-over's transient has passed before it is heard.
+    outgoing = cascade;
+    cascade = atLastBoundary;
+    cascade.install (sections);
+    runOverHistory (samplesSinceBoundary);
+    fadeLength = fadeRemaining = redesignInterval;
+}
+
+void Engine::switchCascade (const SectionList& sections) noexcept
+{
+    outgoing = cascade;
+    fadeLength = fadeRemaining = switchFadeLength;
+
+    cascade.clear();
+    cascade.install (sections);
+    runOverHistory (switchHistoryLength);
+}
+
+void Engine::runOverHistory (int samples) noexcept
+{
+    constexpr int piece = 256;
+    double x[piece * maxChannels];
+    for (int n = switchHistoryLength - samples; n < switchHistoryLength; n += piece)
+    {
+        const int count = std::min (piece, switchHistoryLength - n);
+        for (int j = 0; j < count; ++j)
+        {
+            const int slot = (historyPosition + n + j) % switchHistoryLength;
+            for (int c = 0; c < activeChannels; ++c)
+            {
+                const float v = inputHistory[c][slot];
+                x[j * activeChannels + c] = v;
+                cascadeMayHoldNonFinite = cascadeMayHoldNonFinite || ! (std::abs (v) <= largestOrdinaryInput);
+            }
+        }
+        cascade.process (x, count, activeChannels);
+        for (int j = 0; j < count * activeChannels; ++j)
+            cascadeMayHoldNonFinite = cascadeMayHoldNonFinite || ! std::isfinite (x[j]);
+    }
+}
+} // namespace farsound

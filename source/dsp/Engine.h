@@ -1,0 +1,160 @@
+#pragma once
+
+#include "AbsorptionCascade.h"
+#include "Cascade.h"
+#include "ClassicDesign.h"
+#include "DiagnosticChannel.h"
+#include "LinearSmoother.h"
+#include "ParameterTable.h"
+#include "PreciseDesign.h"
+#include "TravelMemory.h"
+
+#include <array>
+
+// The whole audio path: the controls' glides, the redesign cadence, the design switch and the
+// Classic fades, the cascade, the level drop and the gain, the travel delay and the peaks. Every
+// front end (the plug-in, the renderer through it, the Python module) runs it; none repeats it.
+namespace farsound
+{
+class Engine
+{
+public:
+    static constexpr int maxChannels = 2;
+    static constexpr int numSections = maxSections;
+    static constexpr int redesignInterval = 63;
+    static constexpr double smoothingSeconds = 0.02;
+
+    Engine();
+    ~Engine();
+    Engine (const Engine&) = delete;
+    Engine& operator= (const Engine&) = delete;
+
+    // With the audio stopped: ready for a rate (not above 0, or NaN: 48 kHz) and up to
+    // numChannels channels in blocks of any size, every control at its value without a glide, the
+    // cascade cleared and designed. The travel delay's memory, when given, is prepared for the
+    // channels and rate; the engine never allocates a delay itself. The block size is not needed.
+    void prepare (double sampleRate, int numChannels, const ParameterValues& values, TravelMemory* memory);
+    // With the audio stopped: writes the diagnostic tables still waiting and drops the delay in
+    // use (its memory stays with its owner).
+    void release();
+
+    // Audio thread, between blocks: the controls glide to these values over 20 ms (or jump to
+    // them); the design and travel time take effect with the next block.
+    void setTargets (const ParameterValues& values, bool jump = false) noexcept;
+    // Audio thread, between blocks: an offline render waits for the diagnostics' writer rather
+    // than drop a table.
+    void setOffline (bool offline) noexcept { isOffline = offline; }
+    // Audio thread: processes numSamples of numChannels (0 to 2) channels in place.
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    // Audio thread, or the preparing one: designs the cascade for these inputs with the chosen
+    // design and installs it into both channels, leaving the sections' states alone.
+    void updateFilterCoefficients (const DesignInputs& inputs) noexcept;
+
+    // The processing thread, or any while it does not run: what the last block did.
+    float lastPeak (int channel) const noexcept { return peaks[channel]; }
+    bool runsTravelDelay() const noexcept { return travelDelay != nullptr; }
+    double sampleRate() const noexcept { return rate; }
+    int redesignCounter() const noexcept { return coeffUpdateCounter; }
+    const LinearSmoother<float>& smoother (Parameter p) const noexcept { return smoothers[(size_t) p]; }
+    // The altitude the next design uses (the glide's present value).
+    float designAltitude() const noexcept { return smoothedAltitude; }
+    FilterSection (&sections() noexcept)[maxChannels][numSections] { return cascade.sections; }
+
+    // Not the audio thread: writes the diagnostic tables still waiting now (tests and tools that
+    // need them in order).
+    void writePendingDiagnostics() { diagnostics.writePending(); }
+
+private:
+    struct SampleRun;
+    template <int numChannels>
+    void processChannels (float* const* channels, int numSamples) noexcept;
+    template <int numChannels>
+    bool followControls (SampleRun& run, float* const* channels) noexcept;
+    template <int numChannels>
+    void filterRun (SampleRun& run, bool ordinary, float* const* channels, float* runPeaks) noexcept;
+    template <int numChannels>
+    void crossfadeCascades (double* frames, int count) noexcept;
+    template <int numChannels>
+    void delayRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept;
+    void updateLevelFactors (float distance, float distanceAtt, float gain) noexcept;
+    void takeOrReturnTravelDelay() noexcept;
+    void publishTable();
+
+    void switchCascade (const SectionList& sections) noexcept;
+    void fadeToRedesign (const SectionList& sections) noexcept;
+    void runOverHistory (int samples) noexcept;
+    void markRedesignBoundary() noexcept;
+
+    double rate = 48000.0;
+    int coeffUpdateCounter = 0;
+    Design design = Design::classic;
+    Travel travel = Travel::off;
+    bool isOffline = false;
+
+    // The glides of the continuous controls, by parameter (the choices' entries stay unused), and
+    // the distance again in double for the travel time: a float's steps, small beside the value,
+    // would round a glide's speed by a percent and bend the pitch with it.
+    std::array<LinearSmoother<float>, numParameters> smoothers;
+    LinearSmoother<double> travelDistance;
+    float smoothedAltitude = 0.0f;
+
+    // The running cascade: states, signal history, hand-over and recovery. A Precise redesign
+    // hands its sections with poles near DC over by their integrator states; a Classic one, which
+    // may place its shelves anew, continues from the signal history (and fades).
+    AbsorptionCascade cascade;
+    using HandOver = AbsorptionCascade::HandOver;
+
+    // A new cascade takes over from the outgoing one in a crossfade, while both run side by
+    // side. A switch of design replaces the whole cascade, which no hand-over of two samples can
+    // continue: the new cascade first runs over the last inputs, then fades in over 256 samples.
+    // A Classic redesign can place its shelves anew, so its hand-over alone would click: the new
+    // coefficients take over the cascade as it was at the previous redesign, run over the inputs
+    // since, and fade in over the redesign interval; the next redesign finds them alone.
+    static constexpr int switchHistoryLength = 4096;
+    static constexpr int switchFadeLength = 256;
+    AbsorptionCascade outgoing;
+    int fadeRemaining = 0;
+    int fadeLength = switchFadeLength;
+    int activeChannels = 0;
+    int historyPosition = 0;
+    float inputHistory[maxChannels][switchHistoryLength] {};
+    AbsorptionCascade atLastBoundary;
+    int samplesSinceBoundary = 0; // inputs since then, set when a redesign is due
+
+    // The samples between two redesigns run through the cascade as one run, unless one of them
+    // is non-finite or larger than this: a cascade would have to amplify such an input 3e8 times
+    // to overflow single precision, so nothing turns non-finite within a run and no recovery is
+    // due between its samples.
+    static constexpr float largestOrdinaryInput = 1.0e30f;
+    // Set when the cascade ran over a history holding a larger or non-finite input, or came out
+    // of it non-finite (it runs over it without recovering, maybe from a state taken before a
+    // recovery): the next run then goes sample by sample.
+    bool cascadeMayHoldNonFinite = false;
+
+    // Working memory of the designs, kept here so a redesign on the audio thread never allocates.
+    ClassicDesign classic;
+    PreciseDesigner precise;
+
+    // A design with the same key as the last one installs the same coefficients, so it is skipped.
+    DesignKey lastDesign {};
+    bool hasLastDesign = false;
+
+    // Diagnostic tables leave the audio thread through this channel. The last table is kept: a
+    // design with the same inputs has the same table, which is handed on again without designing.
+    DiagnosticChannel diagnostics;
+    DiagnosticTable lastTable;
+    bool lastDesignHasTable = false;
+
+    // The level drop and gain factors of the last sample, recomputed only when their inputs move.
+    float levelDistance = -1.0f, levelDistanceAtt = -1.0f, levelGain = -1.0f;
+    double dropFactor = 1.0, gainFactor = 0.0;
+
+    // The sound's travel time: the delay in use (null while travel is off and faded out), and
+    // where it comes from and goes back to.
+    TravelMemory* travelMemory = nullptr;
+    TravelDelay* travelDelay = nullptr;
+
+    float peaks[maxChannels] {};
+};
+} // namespace farsound
