@@ -19,8 +19,9 @@ endif()
 
 # JUCE options every Farsound build uses: no web browser, no network, no splash screen, and no
 # version line on standard error when a debug build loads (the plug-in's diagnostic tables have
-# that stream).
-set(FARSOUND_JUCE_OPTIONS
+# that stream). Targets that compile JUCE link it.
+add_library(farsound_juce_options INTERFACE)
+target_compile_definitions(farsound_juce_options INTERFACE
     JUCE_DISABLE_JUCE_VERSION_PRINTING=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0

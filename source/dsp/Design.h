@@ -2,8 +2,8 @@
 
 #include <array>
 
-// Which design realises the absorption curve: the stored value of the Design parameter is the
-// index. A new design is a new value here, its name in designChoices, and its designer.
+// Which design realises the absorption curve: the Design parameter's choice. A new design is a
+// new value here, its name in designChoices, and its designer.
 namespace farsound
 {
 enum class Design
@@ -15,7 +15,4 @@ enum class Design
 // The choices' names, in the order of their stored index. Projects saved before the choice
 // existed load as Classic.
 constexpr std::array<const char*, 2> designChoices { "Classic", "Precise" };
-
-// The design a stored value (an index) stands for.
-constexpr Design designForValue (float storedIndex) noexcept { return storedIndex >= 0.5f ? Design::precise : Design::classic; }
 } // namespace farsound

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #if defined(__GNUC__)
-    #define FARSOUND_ALWAYS_INLINE inline __attribute__ ((always_inline))
+ #define FARSOUND_ALWAYS_INLINE inline __attribute__ ((always_inline))
 #else
-    #define FARSOUND_ALWAYS_INLINE inline
+ #define FARSOUND_ALWAYS_INLINE inline
 #endif
 
 namespace farsound

@@ -66,8 +66,8 @@ std::string altitudeDisplayText (float v, Units units)
     return units == Units::metric ? oneDecimal (scales::altitudeMetres (v), " m") : altitudeHostText (v);
 }
 
-std::string designText (float index) { return designChoices[(size_t) designForValue (index)]; }
-std::string travelText (float index) { return travelChoices[(size_t) travelForValue (index)]; }
+std::string designText (float v) { return designChoices[(size_t) designFor (v)]; }
+std::string travelText (float v) { return travelChoices[(size_t) travelFor (v)]; }
 
 // The same text in both unit systems.
 template <std::string (*text) (float)>
@@ -219,7 +219,7 @@ ParsedValue parseAltitude (const std::string& text)
     return ok (scales::normalisedAltitudeForMetres (metres));
 }
 
-// A choice's name, in any case: its stored value spread over 0..1 (what a host is handed).
+// A choice's name, in any case: its index spread over 0..1 (what a host is handed).
 template <size_t numChoices>
 ParsedValue parseChoice (const std::string& text, const std::array<const char*, numChoices>& choices, const char* error)
 {
@@ -261,30 +261,27 @@ const std::array<ParameterRow, numParameters>& parameterRows() noexcept { return
 
 const ParameterRow& parameterRow (Parameter p) noexcept { return rows[(size_t) p]; }
 
-int choiceIndex (Parameter p, float normalised) noexcept
+int choiceIndex (const ParameterRow& row, float normalised) noexcept
 {
-    const int last = parameterRow (p).numChoices - 1;
+    const int last = row.numChoices - 1;
     const float index = std::floor (normalised * (float) last + 0.5f);
     return index >= (float) last ? last : index > 0.0f ? (int) index : 0;
 }
 
+int choiceIndex (Parameter p, float normalised) noexcept { return choiceIndex (parameterRow (p), normalised); }
+
 float normalisedChoice (Parameter p, int index) noexcept { return (float) index / (float) (parameterRow (p).numChoices - 1); }
 
-Design chosenDesign (const ParameterValues& values) noexcept
-{
-    return (Design) choiceIndex (Parameter::design, values[(size_t) Parameter::design]);
-}
-
-Travel chosenTravel (const ParameterValues& values) noexcept
-{
-    return (Travel) choiceIndex (Parameter::travel, values[(size_t) Parameter::travel]);
-}
+Design designFor (float normalised) noexcept { return (Design) choiceIndex (Parameter::design, normalised); }
+Travel travelFor (float normalised) noexcept { return (Travel) choiceIndex (Parameter::travel, normalised); }
+Design chosenDesign (const ParameterValues& values) noexcept { return designFor (values[(size_t) Parameter::design]); }
+Travel chosenTravel (const ParameterValues& values) noexcept { return travelFor (values[(size_t) Parameter::travel]); }
 
 ParameterValues defaultValues() noexcept
 {
     ParameterValues values {};
     for (size_t i = 0; i < rows.size(); ++i)
-        values[i] = rows[i].isChoice() ? normalisedChoice ((Parameter) i, (int) rows[i].defaultValue) : rows[i].defaultValue;
+        values[i] = rows[i].defaultValue;
     return values;
 }
 

@@ -30,11 +30,12 @@ struct ParameterRow
 {
     const char* id;                       // the saved state's key and the LV2 symbol: never renamed
     const char* name;                     // the host's name
-    float defaultValue;                   // stored value; for a choice, the index of the default choice
+    float defaultValue;                   // normalised (0..1), as a host hands it over; a choice's spread over its choices
     const char* const* choices = nullptr; // a choice parameter's names (null for a continuous one)
     int numChoices = 0;
     bool automatable = true;
-    // The host's value text (in the host's fixed units), and the editor's in the chosen units.
+    // The host's value text (in the host's fixed units), and the editor's in the chosen units, of
+    // a normalised value.
     std::string (*hostText) (float value) = nullptr;
     std::string (*displayText) (float value, Units units) = nullptr;
     // "300m", "68F", "-3", "precise": the normalised value (0..1) a host is handed, or an error.
@@ -72,10 +73,13 @@ const ParameterRow* findParameterRow (const std::string& idOrName) noexcept;
 
 // A choice parameter's index for a normalised value (rounded as a host's choice parameter
 // rounds it), and the normalised value of an index.
+int choiceIndex (const ParameterRow& row, float normalised) noexcept;
 int choiceIndex (Parameter p, float normalised) noexcept;
 float normalisedChoice (Parameter p, int index) noexcept;
 
-// The choices the values select.
+// The choice a normalised value selects, and the values' choices.
+Design designFor (float normalised) noexcept;
+Travel travelFor (float normalised) noexcept;
 Design chosenDesign (const ParameterValues& values) noexcept;
 Travel chosenTravel (const ParameterValues& values) noexcept;
 

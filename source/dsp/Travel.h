@@ -18,10 +18,4 @@ enum class Travel
 // The choices' names, in the order of their stored index. Projects saved before the choice
 // existed load as Off.
 constexpr std::array<const char*, 3> travelChoices { "Off", "Doppler", "Delay" };
-
-// The choice a stored value (an index) stands for.
-constexpr Travel travelForValue (float storedIndex) noexcept
-{
-    return storedIndex >= 1.5f ? Travel::delay : storedIndex >= 0.5f ? Travel::doppler : Travel::off;
-}
 } // namespace farsound

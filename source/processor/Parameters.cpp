@@ -13,7 +13,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& r
     const juce::ParameterID id { row.id, 1 };
     if (row.isChoice())
         return std::make_unique<juce::AudioParameterChoice> (id, row.name, juce::StringArray (row.choices, row.numChoices),
-                                                             (int) row.defaultValue,
+                                                             choiceIndex (row, row.defaultValue),
                                                              juce::AudioParameterChoiceAttributes().withAutomatable (row.automatable));
 
     auto* toText = row.hostText;

@@ -3,7 +3,7 @@
 // (magic number, little-endian length, UTF-8 text, zero byte).
 
 #include "processor/PluginProcessor.h"
-#include "StrictUtf8.h"
+#include "dsp/StrictUtf8.h"
 
 #include <charconv>
 #include <cmath>

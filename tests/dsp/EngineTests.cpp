@@ -18,8 +18,8 @@ struct EnginePlayer
 {
     std::unique_ptr<farsound::Engine> engine = std::make_unique<farsound::Engine>();
     farsound::ParameterValues values {};
-    std::unique_ptr<farsound::TravelMemory> memory
-        = std::make_unique<farsound::TravelMemory> ([this] { return farsound::chosenTravel (values) != farsound::Travel::off; });
+    std::unique_ptr<farsound::TravelMemory> memory = std::make_unique<farsound::TravelMemory> (
+        [this] { return farsound::chosenTravel (values) != farsound::Travel::off; });
     int channels = 2;
 
     void prepare (double rate, int numChannels, int, const farsound::ParameterValues& v)

@@ -32,6 +32,9 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::gain, "-inf", 0.0f },
         { Parameter::design, "PRECISE", 1.0f },
         { Parameter::design, "classic", 0.0f },
+        { Parameter::travel, "Off", 0.0f },
+        { Parameter::travel, "doppler", 0.5f },
+        { Parameter::travel, "DELAY", 1.0f },
         { Parameter::altitude, "1600m", 1600.0f / 9000.0f },
         { Parameter::altitude, "5250ft", 1600.2f / 9000.0f },
         { Parameter::altitude, "0 m", 0.0f },
@@ -57,6 +60,7 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::humidity, "-5", "between 0 and 100 %" },
         { Parameter::temperature, "20K", "use C or F" },
         { Parameter::design, "fancy", "must be classic or precise" },
+        { Parameter::travel, "echo", "must be off, doppler or delay" },
         { Parameter::altitude, "9001m", "between 0 and 9000 m" },
         { Parameter::altitude, "2km", "use m or ft" },
     };
@@ -83,6 +87,9 @@ TEST (ParameterTable, DisplayTextsFollowTheUnitSystem)
         { Parameter::humidity, 0.7f, "70.0 %", "70.0 %" },
         { Parameter::gain, 0.0f, "-inf dB", "-inf dB" },
         { Parameter::design, 1.0f, "Precise", "Precise" },
+        { Parameter::design, 0.0f, "Classic", "Classic" },
+        { Parameter::travel, 0.5f, "Doppler", "Doppler" },
+        { Parameter::travel, 1.0f, "Delay", "Delay" },
         { Parameter::altitude, 0.5f, "14763.8 ft", "4500.0 m" },
     };
     for (const auto& c : cases)
@@ -94,4 +101,33 @@ TEST (ParameterTable, DisplayTextsFollowTheUnitSystem)
     EXPECT_EQ (findParameterRow ("Dry/Wet"), &parameterRow (Parameter::dryWet));
     EXPECT_EQ (findParameterRow ("dryWet"), &parameterRow (Parameter::dryWet));
     EXPECT_EQ (findParameterRow ("wetness"), nullptr);
+}
+
+// A choice's name reads as the normalised value that selects it, which reads back as its enum;
+// values between choices select the nearest, as a host's choice parameter rounds them.
+TEST (ParameterTable, ChoicesReadAsTheirEnums)
+{
+    for (size_t i = 0; i < travelChoices.size(); ++i)
+    {
+        const auto parsed = parameterRow (Parameter::travel).parse (travelChoices[i]);
+        ASSERT_TRUE (parsed.value.has_value()) << travelChoices[i];
+        EXPECT_EQ (travelFor (*parsed.value), (Travel) i) << travelChoices[i];
+        EXPECT_EQ (normalisedChoice (Parameter::travel, (int) i), *parsed.value) << travelChoices[i];
+    }
+    for (size_t i = 0; i < designChoices.size(); ++i)
+        EXPECT_EQ (designFor (*parameterRow (Parameter::design).parse (designChoices[i]).value), (Design) i) << designChoices[i];
+
+    const struct
+    {
+        float normalised;
+        Travel expected;
+    } between[] = { { 0.24f, Travel::off },   { 0.26f, Travel::doppler }, { 0.74f, Travel::doppler },
+                    { 0.76f, Travel::delay }, { -1.0f, Travel::off },     { 2.0f, Travel::delay } };
+    for (const auto& c : between)
+        EXPECT_EQ (travelFor (c.normalised), c.expected) << c.normalised;
+
+    // Every default selects the row's first choice.
+    const auto defaults = defaultValues();
+    EXPECT_EQ (chosenDesign (defaults), Design::classic);
+    EXPECT_EQ (chosenTravel (defaults), Travel::off);
 }

@@ -2,7 +2,7 @@
 
 #include "dsp/ParameterScales.h"
 #include "presets/LocationPresets.h"
-#include "processor/StrictUtf8.h"
+#include "dsp/StrictUtf8.h"
 
 #include <algorithm>
 #include <cmath>

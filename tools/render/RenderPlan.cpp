@@ -69,8 +69,7 @@ SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double samp
 
 Travel travelOf (const RenderJob& job)
 {
-    // The stored value a host hands over: the choice's index over the last index.
-    return travelForValue (job.parameters[Parameter::travel].value_or (0.0f) * (float) (travelChoices.size() - 1));
+    return travelFor (job.parameters[Parameter::travel].value_or (parameterRow (Parameter::travel).defaultValue));
 }
 
 bool needsInputLength (const RenderJob& job)

@@ -1,4 +1,4 @@
-#include "processor/StrictUtf8.h"
+#include "dsp/StrictUtf8.h"
 
 #include <gtest/gtest.h>
 
