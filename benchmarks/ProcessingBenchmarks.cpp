@@ -44,7 +44,10 @@ void setParam (FarsoundAudioProcessor& p, const char* id, float value) { p.apvts
 using farsound::Design;
 constexpr Design classic = Design::classic, precise = Design::precise;
 
-void chooseDesign (FarsoundAudioProcessor& p, Design design) { setParam (p, farsound::ids::design, design == precise ? 1.0f : 0.0f); }
+void chooseDesign (FarsoundAudioProcessor& p, Design design)
+{
+    setParam (p, farsound::idOf (farsound::Parameter::design), design == precise ? 1.0f : 0.0f);
+}
 
 juce::AudioBuffer<float> noiseBlock (float amplitude = 0.25f, int channels = 2)
 {
@@ -119,8 +122,8 @@ static void PreciseFromScratch (benchmark::State& state)
 }
 BENCHMARK (PreciseFromScratch)->Unit (benchmark::kMicrosecond);
 
-static void ProcessSteady (benchmark::State& state, Design design, float amplitude, float distance = farsound::defaults::distance,
-                           int channels = 2)
+static void ProcessSteady (benchmark::State& state, Design design, float amplitude,
+                           float distance = farsound::defaultOf (farsound::Parameter::distance), int channels = 2)
 {
     FarsoundAudioProcessor p;
     setChannels (p, channels);
@@ -140,8 +143,10 @@ static void ProcessSteady (benchmark::State& state, Design design, float amplitu
 }
 BENCHMARK_CAPTURE (ProcessSteady, Noise, classic, 0.25f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessSteady, PreciseNoise, precise, 0.25f)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (ProcessSteady, NoiseMono, classic, 0.25f, farsound::defaults::distance, 1)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (ProcessSteady, PreciseNoiseMono, precise, 0.25f, farsound::defaults::distance, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, NoiseMono, classic, 0.25f, farsound::defaultOf (farsound::Parameter::distance), 1)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessSteady, PreciseNoiseMono, precise, 0.25f, farsound::defaultOf (farsound::Parameter::distance), 1)
+    ->Unit (benchmark::kMicrosecond);
 // Hostile inputs must not be much slower than ordinary ones.
 BENCHMARK_CAPTURE (ProcessSteady, DenormalInput, classic, 1.0e-40f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessSteady, HugeInput, classic, 1.0e30f)->Unit (benchmark::kMicrosecond);
@@ -197,7 +202,7 @@ BENCHMARK_CAPTURE (ProcessMoving, ClassicInsideDiagnosticWindow, classic, 0.495f
 static void ProcessTravel (benchmark::State& state, float travel)
 {
     FarsoundAudioProcessor p;
-    setParam (p, farsound::ids::travel, travel);
+    setParam (p, farsound::idOf (farsound::Parameter::travel), travel);
     p.prepareToPlay (sampleRate, blockSize);
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (2, blockSize);

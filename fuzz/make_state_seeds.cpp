@@ -23,7 +23,7 @@ juce::MemoryBlock stateWith (std::initializer_list<Setting> settings, bool witho
         return block;
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    if (auto* design = xml->getChildByAttribute ("id", farsound::ids::design))
+    if (auto* design = xml->getChildByAttribute ("id", farsound::idOf (farsound::Parameter::design)))
         xml->removeChildElement (design, true);
     juce::MemoryBlock older;
     juce::AudioProcessor::copyXmlToBinary (*xml, older);

@@ -10,29 +10,23 @@
 
 namespace farsound
 {
-namespace
+Engine::Engine()
 {
-constexpr Parameter smoothedParameters[] = { Parameter::distance, Parameter::temperature, Parameter::humidity, Parameter::distanceAtt,
-                                             Parameter::dryWet,   Parameter::gain,        Parameter::altitude };
-
-float valueOf (const ParameterValues& values, Parameter p) noexcept { return values[(size_t) p]; }
-
-DesignInputs designInputsOf (const ParameterValues& v) noexcept
-{
-    return { valueOf (v, Parameter::distance), valueOf (v, Parameter::temperature), valueOf (v, Parameter::humidity),
-             valueOf (v, Parameter::dryWet), valueOf (v, Parameter::altitude) };
+    // Every continuous parameter glides; the choices take effect with a block.
+    const auto& rows = parameterRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (! rows[i].isChoice())
+            glides[(size_t) numGlides++] = (Parameter) i;
 }
-} // namespace
 
-Engine::Engine() = default;
 Engine::~Engine() = default;
 
 void Engine::prepare (double sampleRate, int numChannels, const ParameterValues& values, TravelMemory* memory)
 {
     rate = sampleRate > 0.0 ? sampleRate : 48000.0;
 
-    for (auto p : smoothedParameters)
-        smoothers[(size_t) p].reset (rate, smoothingSeconds);
+    for (int i = 0; i < numGlides; ++i)
+        smoothers[(size_t) glides[i]].reset (rate, smoothingSeconds);
     travelDistance.reset (rate, smoothingSeconds);
     setTargets (values, true);
 
@@ -57,7 +51,7 @@ void Engine::prepare (double sampleRate, int numChannels, const ParameterValues&
         travelMemory->prepare (std::clamp (numChannels, 1, maxChannels), rate);
 
     samplesSinceBoundary = 0;
-    smoothedAltitude = smoothers[(size_t) Parameter::altitude].getCurrentValue();
+    controls = values;
     updateFilterCoefficients (designInputsOf (values));
     markRedesignBoundary();
     coeffUpdateCounter = 0;
@@ -71,15 +65,15 @@ void Engine::release()
 
 void Engine::setTargets (const ParameterValues& values, bool jump) noexcept
 {
-    for (auto p : smoothedParameters)
+    for (int i = 0; i < numGlides; ++i)
     {
-        auto& smoother = smoothers[(size_t) p];
+        const auto p = (size_t) glides[i];
         if (jump)
-            smoother.setCurrentAndTargetValue (valueOf (values, p));
+            smoothers[p].setCurrentAndTargetValue (values[p]);
         else
-            smoother.setTargetValue (valueOf (values, p));
+            smoothers[p].setTargetValue (values[p]);
     }
-    const double distance = valueOf (values, Parameter::distance);
+    const double distance = values[(size_t) Parameter::distance];
     if (jump)
         travelDistance.setCurrentAndTargetValue (distance);
     else
@@ -107,15 +101,16 @@ void Engine::takeOrReturnTravelDelay() noexcept
     }
 }
 
-void Engine::updateLevelFactors (float d, float a, float g) noexcept
+void Engine::updateLevelFactors() noexcept
 {
-    if (! exactlyEqual (d, levelDistance) || ! exactlyEqual (a, levelDistanceAtt))
+    const auto drop = levelDropInputsOf (controls);
+    if (drop != levelDrop)
     {
-        levelDistance = d;
-        levelDistanceAtt = a;
-        dropFactor = scales::levelDropFactor (d, a);
+        levelDrop = drop;
+        dropFactor = scales::levelDropFactor (drop.distance, drop.perDoubling);
     }
 
+    const float g = controls[(size_t) Parameter::gain];
     if (! exactlyEqual (g, levelGain))
     {
         levelGain = g;

@@ -58,7 +58,7 @@ public:
     int redesignCounter() const noexcept { return coeffUpdateCounter; }
     const LinearSmoother<float>& smoother (Parameter p) const noexcept { return smoothers[(size_t) p]; }
     // The altitude the next design uses (the glide's present value).
-    float designAltitude() const noexcept { return smoothedAltitude; }
+    float designAltitude() const noexcept { return controls[(size_t) Parameter::altitude]; }
     FilterSection (&sections() noexcept)[maxChannels][numSections] { return cascade.sections; }
 
     // Not the audio thread: writes the diagnostic tables still waiting now (tests and tools that
@@ -77,7 +77,7 @@ private:
     void crossfadeCascades (double* frames, int count) noexcept;
     template <int numChannels>
     void delayRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept;
-    void updateLevelFactors (float distance, float distanceAtt, float gain) noexcept;
+    void updateLevelFactors() noexcept;
     void takeOrReturnTravelDelay() noexcept;
     void publishTable();
 
@@ -96,8 +96,11 @@ private:
     // the distance again in double for the travel time: a float's steps, small beside the value,
     // would round a glide's speed by a percent and bend the pitch with it.
     std::array<LinearSmoother<float>, numParameters> smoothers;
+    std::array<Parameter, numParameters> glides {}; // the continuous parameters
+    int numGlides = 0;
     LinearSmoother<double> travelDistance;
-    float smoothedAltitude = 0.0f;
+    // The controls at the sample being processed (the glides' values; the choices as given).
+    ParameterValues controls {};
 
     // The running cascade: states, signal history, hand-over and recovery. A Precise redesign
     // hands its sections with poles near DC over by their integrator states; a Classic one, which
@@ -147,7 +150,8 @@ private:
     bool lastDesignHasTable = false;
 
     // The level drop and gain factors of the last sample, recomputed only when their inputs move.
-    float levelDistance = -1.0f, levelDistanceAtt = -1.0f, levelGain = -1.0f;
+    LevelDropInputs levelDrop { -1.0f, -1.0f };
+    float levelGain = -1.0f;
     double dropFactor = 1.0, gainFactor = 0.0;
 
     // The sound's travel time: the delay in use (null while travel is off and faded out), and

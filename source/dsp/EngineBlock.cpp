@@ -67,35 +67,30 @@ void Engine::processChannels (float* const* channels, int numSamples) noexcept
 template <int numChannels>
 bool Engine::followControls (SampleRun& run, float* const* channels) noexcept
 {
-    auto next = [this] (Parameter p) { return smoothers[(size_t) p].getNextValue(); };
     bool ordinary = true;
     for (int j = 0; j < run.length; ++j)
     {
-        const float d = next (Parameter::distance);
-        const float t = next (Parameter::temperature);
-        const float h = next (Parameter::humidity);
-        const float a = next (Parameter::distanceAtt);
-        const float w = next (Parameter::dryWet);
-        const float g = next (Parameter::gain);
-        smoothedAltitude = next (Parameter::altitude);
+        for (int i = 0; i < numGlides; ++i)
+            controls[(size_t) glides[i]] = smoothers[(size_t) glides[i]].getNextValue();
+        const auto inputs = designInputsOf (controls);
 
         const double travelled = travelDistance.getNextValue();
         // The travel time's target where the delay takes one: the source's distance when it
         // emits the sample going in now.
         if (travelDelay != nullptr && travelDelay->knotDueAfter (j))
-            run.knotTargets[j] = travelSeconds (travelled, t, h, smoothedAltitude) * rate;
+            run.knotTargets[j] = travelSeconds (travelled, inputs.temperature, inputs.humidity, inputs.altitude) * rate;
 
         const int old = coeffUpdateCounter;
         coeffUpdateCounter = old + 1;
         if (old == 0 || old >= redesignInterval)
         {
             samplesSinceBoundary = old;
-            updateFilterCoefficients ({ d, t, h, w, smoothedAltitude });
+            updateFilterCoefficients (inputs);
             markRedesignBoundary();
             coeffUpdateCounter = 1;
         }
 
-        updateLevelFactors (d, a, g);
+        updateLevelFactors();
         run.gains[j] = gainFactor;
         run.drops[j] = dropFactor;
 

@@ -60,11 +60,11 @@ float gainDb (float value) noexcept
     return x == 0.0f ? -std::numeric_limits<float>::infinity() : std::log10 (x) * 80.0f + 20.0f;
 }
 
-double levelDropFactor (float distance, float distanceAtt) noexcept
+double levelDropFactor (float distance, float perDoubling) noexcept
 {
     // No drop per doubling (the default) is exactly 1 at every distance: the logarithm, taken
     // on every sample while the distance moves, is not needed.
-    const double perDoublingDb = (double) -distanceAttDb (distanceAtt);
+    const double perDoublingDb = (double) -distanceAttDb (perDoubling);
     if (exactlyEqual (perDoublingDb, 0.0))
         return 1.0;
     const double dropDb = std::log2 (std::max (distanceMetresForLevelDrop (distance), 1.0)) * perDoublingDb;

@@ -2,36 +2,12 @@
 
 #include <array>
 
-// The parameters: identifiers, names, defaults, and the mappings between the stored value
-// (0..1) and the physical quantity it stands for. Every reader of a parameter (processor,
-// absorption model, editor, renderer, tests) converts through these functions, each with the
-// exact single-precision steps listed beside it, so the same value always means the same thing.
+// The mappings between a parameter's stored value (0..1) and the physical quantity it stands
+// for. Every reader of a parameter (engine, absorption model, editor, renderer, tests) converts
+// through these functions, each with the exact single-precision steps listed beside it, so the
+// same value always means the same thing.
 namespace farsound
 {
-namespace ids
-{
-constexpr const char* distance = "distance";
-constexpr const char* temperature = "temperature";
-constexpr const char* humidity = "humidity";
-constexpr const char* distanceAtt = "distanceAtt";
-constexpr const char* dryWet = "dryWet";
-constexpr const char* gain = "gain";
-constexpr const char* design = "design";
-constexpr const char* altitude = "altitude";
-constexpr const char* travel = "travel";
-} // namespace ids
-
-namespace defaults
-{
-constexpr float distance = 0.31071383f; // 300 m
-constexpr float temperature = 0.625f;   // 68 F, 20 C
-constexpr float humidity = 0.7f;        // 70 %
-constexpr float distanceAtt = 0.0f;     // no level drop
-constexpr float dryWet = 1.0f;          // fully wet
-constexpr float gain = 0.56233484f;     // 0 dB
-constexpr float altitude = 0.0f;        // sea level
-} // namespace defaults
-
 namespace scales
 {
 constexpr float maxDistanceFeet = 105600.0f; // 20 miles
@@ -81,7 +57,7 @@ float gainDb (float value) noexcept;
 // log2(max(metres, 1)) * -distanceAttDb, exactly 0 at or below -100 dB. The gain: the level is
 // one fused multiply-add, the factor 10^(level / 20) in single precision, exactly 0 when the
 // level is not above -100 dB or not finite.
-double levelDropFactor (float distance, float distanceAtt) noexcept;
+double levelDropFactor (float distance, float perDoubling) noexcept;
 double outputGainFactor (float gain) noexcept;
 
 // The inverse of 144 * x - 22, clamped to 0..1, in the precision it is given (the presets in

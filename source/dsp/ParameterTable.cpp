@@ -234,25 +234,25 @@ ParsedValue parseDesign (const std::string& text) { return parseChoice (text, de
 ParsedValue parseTravel (const std::string& text) { return parseChoice (text, travelChoices, "--travel must be off, doppler or delay"); }
 
 const std::array<ParameterRow, numParameters> rows { {
-    { ids::distance, "Distance", defaults::distance, nullptr, 0, true, distanceHostText, distanceDisplayText, parseDistance, "--distance",
-      "D", "300m, 1.5km, 984ft, 2mi (0 to 20 mi)" },
-    { ids::temperature, "Temperature", defaults::temperature, nullptr, 0, true, temperatureHostText, temperatureDisplayText,
-      parseTemperature, "--temperature", "T", "20C or 68F (-30 to 50 C)" },
-    { ids::humidity, "Humidity", defaults::humidity, nullptr, 0, true, humidityText, sameInBothUnits<humidityText>, parseHumidity,
-      "--humidity", "H", "relative humidity in percent (0 to 100)" },
-    { ids::distanceAtt, "Distance Att", defaults::distanceAtt, nullptr, 0, true, distanceAttText, sameInBothUnits<distanceAttText>,
-      parseDistanceAtt, "--distance-att", "A", "level drop in dB per doubling of distance (0 to 18)" },
-    { ids::dryWet, "Dry/Wet", defaults::dryWet, nullptr, 0, true, dryWetText, sameInBothUnits<dryWetText>, parseDryWet, "--dry-wet", "W",
+    { "distance", "Distance", 0.31071383f, nullptr, 0, true, distanceHostText, distanceDisplayText, parseDistance, "--distance", "D",
+      "300m, 1.5km, 984ft, 2mi (0 to 20 mi)" },
+    { "temperature", "Temperature", 0.625f, nullptr, 0, true, temperatureHostText, temperatureDisplayText, parseTemperature,
+      "--temperature", "T", "20C or 68F (-30 to 50 C)" },
+    { "humidity", "Humidity", 0.7f, nullptr, 0, true, humidityText, sameInBothUnits<humidityText>, parseHumidity, "--humidity", "H",
+      "relative humidity in percent (0 to 100)" },
+    { "distanceAtt", "Distance Att", 0.0f, nullptr, 0, true, distanceAttText, sameInBothUnits<distanceAttText>, parseDistanceAtt,
+      "--distance-att", "A", "level drop in dB per doubling of distance (0 to 18)" },
+    { "dryWet", "Dry/Wet", 1.0f, nullptr, 0, true, dryWetText, sameInBothUnits<dryWetText>, parseDryWet, "--dry-wet", "W",
       "share of the effect in percent (0 to 100)" },
-    { ids::gain, "Gain", defaults::gain, nullptr, 0, true, gainText, sameInBothUnits<gainText>, parseGain, "--gain", "G",
+    { "gain", "Gain", 0.56233484f, nullptr, 0, true, gainText, sameInBothUnits<gainText>, parseGain, "--gain", "G",
       "output gain in dB (up to +20) or -inf" },
     // Not automatable: a design change mid-note is a mix decision, not a gesture.
-    { ids::design, "Design", 0.0f, designChoices.data(), (int) designChoices.size(), false, designText, sameInBothUnits<designText>,
+    { "design", "Design", 0.0f, designChoices.data(), (int) designChoices.size(), false, designText, sameInBothUnits<designText>,
       parseDesign, "--design", "D", "classic (default) or precise: how the cascade follows the curve" },
-    { ids::altitude, "Altitude", defaults::altitude, nullptr, 0, true, altitudeHostText, altitudeDisplayText, parseAltitude, "--altitude",
-      "ALT", "1600m or 5250ft above sea level (0 to 9000 m): the air's pressure" },
+    { "altitude", "Altitude", 0.0f, nullptr, 0, true, altitudeHostText, altitudeDisplayText, parseAltitude, "--altitude", "ALT",
+      "1600m or 5250ft above sea level (0 to 9000 m): the air's pressure" },
     // Not automatable: switching it on takes memory, which is made ready off the audio thread.
-    { ids::travel, "Travel Time", 0.0f, travelChoices.data(), (int) travelChoices.size(), false, travelText, sameInBothUnits<travelText>,
+    { "travel", "Travel Time", 0.0f, travelChoices.data(), (int) travelChoices.size(), false, travelText, sameInBothUnits<travelText>,
       parseTravel, "--travel", "MODE", "off (default), doppler or delay: the sound arrives after its travel time" },
 } };
 } // namespace
@@ -283,6 +283,18 @@ ParameterValues defaultValues() noexcept
     for (size_t i = 0; i < rows.size(); ++i)
         values[i] = rows[i].defaultValue;
     return values;
+}
+
+DesignInputs designInputsOf (const ParameterValues& v) noexcept
+{
+    auto value = [&v] (Parameter p) { return v[(size_t) p]; };
+    return { value (Parameter::distance), value (Parameter::temperature), value (Parameter::humidity), value (Parameter::dryWet),
+             value (Parameter::altitude) };
+}
+
+LevelDropInputs levelDropInputsOf (const ParameterValues& v) noexcept
+{
+    return { v[(size_t) Parameter::distance], v[(size_t) Parameter::distanceAtt] };
 }
 
 const ParameterRow* findParameterRow (const std::string& idOrName) noexcept

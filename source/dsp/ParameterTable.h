@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Cascade.h"
 #include "Design.h"
+#include "ExactlyEqual.h"
 #include "ParameterScales.h"
 #include "Travel.h"
 
@@ -83,8 +85,25 @@ Travel travelFor (float normalised) noexcept;
 Design chosenDesign (const ParameterValues& values) noexcept;
 Travel chosenTravel (const ParameterValues& values) noexcept;
 
-// The table's defaults.
+// A parameter's saved-state key and default (normalised), from its row.
+inline const char* idOf (Parameter p) noexcept { return parameterRow (p).id; }
+inline float defaultOf (Parameter p) noexcept { return parameterRow (p).defaultValue; }
+// Every default.
 ParameterValues defaultValues() noexcept;
+
+// What the physics reads of a set of values, so that the table alone names each parameter: the
+// design's inputs, and the level drop's distance and its drop per doubling (normalised).
+DesignInputs designInputsOf (const ParameterValues& values) noexcept;
+struct LevelDropInputs
+{
+    float distance, perDoubling;
+    bool operator== (const LevelDropInputs& o) const noexcept
+    {
+        return exactlyEqual (distance, o.distance) && exactlyEqual (perDoubling, o.perDoubling);
+    }
+    bool operator!= (const LevelDropInputs& o) const noexcept { return ! (*this == o); }
+};
+LevelDropInputs levelDropInputsOf (const ParameterValues& values) noexcept;
 
 // The texts' shared form: one decimal and a unit after a space ("984.3 ft", "70.0 %").
 std::string oneDecimal (double value, const char* unit);

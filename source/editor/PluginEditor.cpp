@@ -158,14 +158,15 @@ void FarsoundAudioProcessorEditor::configureChoiceButton (juce::TextButton& butt
 void FarsoundAudioProcessorEditor::configureDesignButtons()
 {
     for (auto design : { farsound::Design::classic, farsound::Design::precise })
-        configureChoiceButton (getDesignButton (design), farsound::ids::design, (int) design, (int) farsound::designChoices.size(),
-                               farsound::designChoices[(size_t) design]);
+        configureChoiceButton (getDesignButton (design), farsound::idOf (farsound::Parameter::design), (int) design,
+                               (int) farsound::designChoices.size(), farsound::designChoices[(size_t) design]);
 }
 
 void FarsoundAudioProcessorEditor::configureTravelButtons()
 {
     for (size_t i = 0; i < travelButtons.size(); ++i)
-        configureChoiceButton (travelButtons[i], farsound::ids::travel, (int) i, (int) travelButtons.size(), farsound::travelChoices[i]);
+        configureChoiceButton (travelButtons[i], farsound::idOf (farsound::Parameter::travel), (int) i, (int) travelButtons.size(),
+                               farsound::travelChoices[i]);
 }
 
 void FarsoundAudioProcessorEditor::showChoices()
@@ -221,8 +222,8 @@ void FarsoundAudioProcessorEditor::applyLocationPreset (int presetId)
             param->endChangeGesture();
         }
     };
-    write (farsound::ids::temperature, farsound::presetTemperatureValue (preset));
-    write (farsound::ids::humidity, farsound::presetHumidityValue (preset));
+    write (farsound::idOf (farsound::Parameter::temperature), farsound::presetTemperatureValue (preset));
+    write (farsound::idOf (farsound::Parameter::humidity), farsound::presetHumidityValue (preset));
     appliedLocationId = presetId;
 }
 

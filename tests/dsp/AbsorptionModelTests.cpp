@@ -1,4 +1,5 @@
 #include "dsp/ParameterScales.h"
+#include "dsp/ParameterTable.h"
 #include "dsp/AbsorptionModel.h"
 #include "dsp/Cascade.h"
 
@@ -10,11 +11,11 @@ using namespace farsound;
 
 namespace
 {
-double attenuation (double hz, float distance, float dryWet = defaults::dryWet, bool* saturatedOut = nullptr)
+double attenuation (double hz, float distance, float dryWet = defaultOf (Parameter::dryWet), bool* saturatedOut = nullptr)
 {
     bool saturated = true;
-    const double a = targetAttenuationDb (hz, distance, defaults::temperature, defaults::humidity, dryWet, farsound::designCapDb,
-                                          saturated);
+    const double a = targetAttenuationDb (hz, distance, defaultOf (Parameter::temperature), defaultOf (Parameter::humidity), dryWet,
+                                          farsound::designCapDb, saturated);
     if (saturatedOut != nullptr)
         *saturatedOut = saturated;
     return a;
@@ -23,9 +24,9 @@ double attenuation (double hz, float distance, float dryWet = defaults::dryWet, 
 
 TEST (AbsorptionModel, CoefficientAtDefaultClimate)
 {
-    const auto terms = airTermsFromNormalised (defaults::temperature, defaults::humidity);
+    const auto terms = airTermsFromNormalised (defaultOf (Parameter::temperature), defaultOf (Parameter::humidity));
     EXPECT_NEAR (airAbsorptionDbPerMetre (1000.0, terms) * 1000.0, 4.98, 0.01);
-    EXPECT_NEAR (scales::distanceMetres (defaults::distance), 300.0f, 0.01f);
+    EXPECT_NEAR (scales::distanceMetres (defaultOf (Parameter::distance)), 300.0f, 0.01f);
 }
 
 TEST (AbsorptionModel, AttenuationAtDefaults)
@@ -41,7 +42,7 @@ TEST (AbsorptionModel, AttenuationAtDefaults)
     for (const auto& c : cases)
     {
         bool saturated = true;
-        EXPECT_NEAR (attenuation (c.hz, defaults::distance, 1.0f, &saturated), c.expectedDb, c.tolerance) << c.hz << " Hz";
+        EXPECT_NEAR (attenuation (c.hz, defaultOf (Parameter::distance), 1.0f, &saturated), c.expectedDb, c.tolerance) << c.hz << " Hz";
         EXPECT_FALSE (saturated);
     }
 }
@@ -49,7 +50,7 @@ TEST (AbsorptionModel, AttenuationAtDefaults)
 TEST (AbsorptionModel, DryWetBlendsInAmplitude)
 {
     bool saturated = false;
-    EXPECT_EQ (attenuation (10000.0, defaults::distance, 0.0f, &saturated), 0.0);
+    EXPECT_EQ (attenuation (10000.0, defaultOf (Parameter::distance), 0.0f, &saturated), 0.0);
     EXPECT_FALSE (saturated);
 
     // Far away at 18 kHz the band value is far above the cap: saturated even when fully dry.
@@ -77,7 +78,7 @@ TEST (AbsorptionModel, BandIsOneSidedNearTheBottom)
 {
     // At 100 Hz the points at or below 1 Hz are dropped: the band average is taken over the
     // 44 remaining points, so it equals the average computed by hand over those points.
-    const auto terms = airTermsFromNormalised (defaults::temperature, defaults::humidity);
+    const auto terms = airTermsFromNormalised (defaultOf (Parameter::temperature), defaultOf (Parameter::humidity));
     const float length = scales::distanceMetres (1.0f);
     double power = 0.0, weights = 0.0;
     int counted = 0;
@@ -100,7 +101,8 @@ TEST (AbsorptionModel, PointAttenuationIsLimitedTo140Db)
     // At the full distance every point of a 20 kHz band is far beyond 140 dB, so the band
     // value is exactly 140 dB: it saturates, and with a cap above it the result is 140 dB.
     bool saturated = false;
-    const double a = targetAttenuationDb (20000.0, 1.0f, defaults::temperature, defaults::humidity, 1.0f, 500.0, saturated);
+    const double a = targetAttenuationDb (20000.0, 1.0f, defaultOf (Parameter::temperature), defaultOf (Parameter::humidity), 1.0f, 500.0,
+                                          saturated);
     EXPECT_NEAR (a, 140.0, 1e-9);
     EXPECT_TRUE (saturated);
 }

@@ -1,4 +1,5 @@
 #include "dsp/ParameterScales.h"
+#include "dsp/ParameterTable.h"
 #include "dsp/AbsorptionModel.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/ShelfFilters.h"
@@ -14,7 +15,8 @@ using namespace farsound;
 
 namespace
 {
-constexpr DesignInputs defaultInputs { defaults::distance, defaults::temperature, defaults::humidity, defaults::dryWet };
+const DesignInputs defaultInputs { defaultOf (Parameter::distance), defaultOf (Parameter::temperature), defaultOf (Parameter::humidity),
+                                   defaultOf (Parameter::dryWet) };
 
 AnchorList baseAnchors()
 {
@@ -250,7 +252,7 @@ TEST (ClassicDesign, DiagnosticTableText)
 {
     std::ostringstream out;
     ClassicDesign d;
-    designClassicCascade ({ 0.495f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, d, out);
+    designClassicCascade ({ 0.495f, defaultOf (Parameter::temperature), defaultOf (Parameter::humidity), 1.0f }, 48000.0, d, out);
     const auto text = out.str();
 
     const std::string head =

@@ -3,6 +3,7 @@
 #include "StreamCapture.h"
 #include "dsp/DiagnosticChannel.h"
 #include "dsp/ParameterScales.h"
+#include "dsp/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST (DiagnosticChannel, FullStorageDropsTablesAndSaysHowMany)
 {
     ClassicDesign design;
     DiagnosticTable table;
-    designClassicCascade ({ 0.5f, defaults::temperature, defaults::humidity, 1.0f }, 48000.0, design, &table);
+    designClassicCascade ({ 0.5f, defaultOf (Parameter::temperature), defaultOf (Parameter::humidity), 1.0f }, 48000.0, design, &table);
     std::ostringstream one;
     writeDiagnosticTable (one, table);
 

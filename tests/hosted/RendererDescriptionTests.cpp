@@ -84,12 +84,14 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
     // 100 m to 80 m and back over one second: 40 m/s towards the listener, then away.
     const auto moving = runRenderer ({ input.getFullPathName(), output, "--dry-run", "--path", "100m,80m,100m", "--travel-time" });
     ASSERT_EQ (moving.exitCode, 0) << moving.output;
-    const double c20 = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
+    const double c20 = farsound::speedOfSoundFromNormalised (farsound::defaultOf (farsound::Parameter::temperature),
+                                                             farsound::defaultOf (farsound::Parameter::humidity), 0.0f);
     const double speed = 20.0 / (47999.0 / 2.0 / 48000.0);
     for (const auto& expected : juce::StringArray {
              "path:               100.0 m, 80.0 m, 100.0 m / 328.1 ft, 262.5 ft, 328.1 ft",
              "air at 1/4/10 kHz:  "
-                 + attenuations (parsed (Parameter::distance, "80m"), farsound::defaults::temperature, farsound::defaults::humidity, 0.0f)
+                 + attenuations (parsed (Parameter::distance, "80m"), farsound::defaultOf (farsound::Parameter::temperature),
+                                 farsound::defaultOf (farsound::Parameter::humidity), 0.0f)
                  + " at 80.0 m",
              "delay:              " + juce::String (80.0 / c20, 3) + " to " + juce::String (100.0 / c20, 3) + " s",
              "doppler:            x" + juce::String (c20 / (c20 + speed), 4) + " to x" + juce::String (c20 / (c20 - speed), 4) })

@@ -129,7 +129,9 @@ TEST_F (RendererTest, DiagnosticTablesGoToTheirFileOrNowhere)
     farsound::ClassicDesign design;
     const float value = *farsound::parameterRow (farsound::Parameter::distance).parse (distance).value;
     ASSERT_TRUE (farsound::isInDiagnosticWindow (value));
-    designClassicCascade ({ value, farsound::defaults::temperature, farsound::defaults::humidity, 1.0f }, 48000.0, design, one);
+    designClassicCascade (
+        { value, farsound::defaultOf (farsound::Parameter::temperature), farsound::defaultOf (farsound::Parameter::humidity), 1.0f },
+        48000.0, design, one);
     // Every table in the file is this one, whole, and none is missing; anything else on the
     // stream (a debug build's own log lines) is not a table.
     const auto text = tables.loadFileAsString().toStdString();
@@ -255,7 +257,8 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
     // The speed of sound follows the render's air: temperature, the default humidity, sea level.
     auto arrivalAt = [] (const char* temperature) {
         const float t = *farsound::parameterRow (farsound::Parameter::temperature).parse (temperature).value;
-        return juce::roundToInt (48000.0 * 343.2 / farsound::speedOfSoundFromNormalised (t, farsound::defaults::humidity, 0.0f));
+        return juce::roundToInt (48000.0 * 343.2
+                                 / farsound::speedOfSoundFromNormalised (t, farsound::defaultOf (farsound::Parameter::humidity), 0.0f));
     };
     const struct
     {
@@ -288,7 +291,8 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
             b.setSample (0, i, (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0)));
         writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
     }
-    const double c = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
+    const double c = farsound::speedOfSoundFromNormalised (farsound::defaultOf (farsound::Parameter::temperature),
+                                                           farsound::defaultOf (farsound::Parameter::humidity), 0.0f);
     const juce::String near = "10m", far = juce::String (10.0 + 34.32 * 3.0) + "m";
     const struct
     {
@@ -342,7 +346,8 @@ TEST_F (RendererTest, APassByAndTimedPathPointsAgainstTheClosedForm)
             b.setSample (0, i, (float) (0.5 * std::sin (2.0 * pi * f * i / rate)));
         writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
     }
-    const double c = farsound::speedOfSoundFromNormalised (farsound::defaults::temperature, farsound::defaults::humidity, 0.0f);
+    const double c = farsound::speedOfSoundFromNormalised (farsound::defaultOf (farsound::Parameter::temperature),
+                                                           farsound::defaultOf (farsound::Parameter::humidity), 0.0f);
     const double middle = (8 * 48000 - 1) / 2.0 / rate;
     const struct
     {

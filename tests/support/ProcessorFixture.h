@@ -14,7 +14,7 @@ inline void setParam (FarsoundAudioProcessor& p, const char* id, float value) { 
 inline float distanceForMetres (double metres) { return (float) farsound::scales::normalisedDistanceForMetres (metres); }
 
 // Gain factor that the processor applies for the default gain value (about -0.0004 dB).
-inline double defaultGainFactor() { return farsound::scales::outputGainFactor (farsound::defaults::gain); }
+inline double defaultGainFactor() { return farsound::scales::outputGainFactor (farsound::defaultOf (farsound::Parameter::gain)); }
 
 inline juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
 {

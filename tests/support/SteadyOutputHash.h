@@ -18,8 +18,9 @@ inline std::uint64_t steadyOutputHash()
     {
         float distance, temperature, humidity, distanceAtt, dryWet, gain;
     } settings[] = {
-        { farsound::defaults::distance, farsound::defaults::temperature, farsound::defaults::humidity, farsound::defaults::distanceAtt,
-          farsound::defaults::dryWet, farsound::defaults::gain },
+        { farsound::defaultOf (farsound::Parameter::distance), farsound::defaultOf (farsound::Parameter::temperature),
+          farsound::defaultOf (farsound::Parameter::humidity), farsound::defaultOf (farsound::Parameter::distanceAtt),
+          farsound::defaultOf (farsound::Parameter::dryWet), farsound::defaultOf (farsound::Parameter::gain) },
         { 0.5f, 0.3f, 0.2f, 0.4f, 0.8f, 0.7f },
         { 0.85f, 0.1f, 0.05f, 0.2f, 0.6f, 0.5f },
     };

@@ -16,6 +16,14 @@ namespace
 {
 float valueOf (const RenderJob& job, Parameter p) { return job.parameters[p].value_or (parameterRow (p).defaultValue); }
 
+ParameterValues valuesOf (const RenderJob& job)
+{
+    ParameterValues values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = valueOf (job, (Parameter) i);
+    return values;
+}
+
 juce::String inBothUnits (Parameter p, float value)
 {
     const auto& row = parameterRow (p);
@@ -161,14 +169,14 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
 
     // The level drop at the nearest and the farthest distance.
     const float nearest = motion.nearest, farthest = motion.farthest;
-    const float slope = valueOf (job, Parameter::distanceAtt);
-    auto dropAt = [slope] (float distance) {
-        return std::log2 (std::max (scales::distanceMetresForLevelDrop (distance), 1.0)) * (double) scales::distanceAttDb (slope);
+    const float perDoublingDb = scales::distanceAttDb (levelDropInputsOf (valuesOf (job)).perDoubling);
+    auto dropAt = [perDoublingDb] (float distance) {
+        return std::log2 (std::max (scales::distanceMetresForLevelDrop (distance), 1.0)) * (double) perDoublingDb;
     };
     auto distanceText = [] (float distance) {
         return juce::String (parameterRow (Parameter::distance).displayText (distance, Units::metric));
     };
-    auto drop = inBothUnits (Parameter::distanceAtt, slope) + " per doubling of distance: " + decimals (dropAt (nearest), 1) + " dB";
+    auto drop = juce::String (oneDecimal (perDoublingDb, " dB")) + " per doubling of distance: " + decimals (dropAt (nearest), 1) + " dB";
     if (moves)
         drop << " at " << distanceText (nearest) << " to " << decimals (dropAt (farthest), 1) << " dB at " << distanceText (farthest);
     line ("level drop", drop);

@@ -90,7 +90,8 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
         job.pathSeconds = options.pathSeconds;
         job.passBy = options.passBy;
         if (options.parameters.distanceTo.has_value())
-            job.path = { options.parameters[Parameter::distance].value_or (defaults::distance), *options.parameters.distanceTo };
+            job.path = { options.parameters[Parameter::distance].value_or (defaultOf (Parameter::distance)),
+                         *options.parameters.distanceTo };
         return job;
     };
 

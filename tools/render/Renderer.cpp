@@ -286,8 +286,8 @@ PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob
         return { {}, nullptr, 0, error };
     if (const auto error = applyParameters (plugin, job.parameters); error.isNotEmpty())
         return { {}, nullptr, 0, error };
-    prepared.distance = hosting::findParameter (plugin, ids::distance);
-    auto* temperature = hosting::findParameter (plugin, ids::temperature);
+    prepared.distance = hosting::findParameter (plugin, idOf (Parameter::distance));
+    auto* temperature = hosting::findParameter (plugin, idOf (Parameter::temperature));
     if (prepared.distance == nullptr || temperature == nullptr)
         return { {}, nullptr, 0, "the plug-in has no parameter 'distance' or 'temperature'" };
 
@@ -304,8 +304,9 @@ PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob
         auto* p = hosting::findParameter (plugin, id);
         return p != nullptr ? p->getValue() : otherwise;
     };
-    const double speed = speedOfSoundFromNormalised (temperature->getValue(), valueOf (ids::humidity, defaults::humidity),
-                                                     valueOf (ids::altitude, defaults::altitude));
+    const double speed = speedOfSoundFromNormalised (temperature->getValue(),
+                                                     valueOf (idOf (Parameter::humidity), defaultOf (Parameter::humidity)),
+                                                     valueOf (idOf (Parameter::altitude), defaultOf (Parameter::altitude)));
     if (path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
         return { {},
                  nullptr,
