@@ -4,6 +4,7 @@
 #include "HostedPlugin.h"
 #include "dsp/AbsorptionModel.h"
 #include "dsp/ClassicDesign.h"
+#include "dsp/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -95,29 +96,26 @@ TEST (HostedPlugin, ParametersInOrderWithDefaults)
 {
     auto p = load();
     ASSERT_NE (p, nullptr);
-    const struct
-    {
-        const char* name;
-        float defaultValue;
-        const char* text;
-    } expected[] = {
-        { "Distance", 0.31071383f, "984.3 ft" }, { "Temperature", 0.625f, "68.0 F" }, { "Humidity", 0.7f, "70.0 %" },
-        { "Distance Att", 0.0f, "0.0 dB" },      { "Dry/Wet", 1.0f, "100.0 %" },      { "Gain", 0.56233484f, "0.0 dB" },
-    };
+    // Every row of the table, in its order, as the host sees it through the bundle (after them
+    // the VST3 wrapper's own bypass).
     const auto& params = p->getParameters();
-    ASSERT_GE (params.size(), 6);
-    for (int i = 0; i < 6; ++i)
+    const auto& rows = farsound::parameterRows();
+    ASSERT_GE ((size_t) params.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
     {
-        EXPECT_EQ (params[i]->getName (100), expected[i].name);
-        EXPECT_NEAR (params[i]->getDefaultValue(), expected[i].defaultValue, 1e-6) << expected[i].name;
-        EXPECT_NEAR (params[i]->getValue(), expected[i].defaultValue, 1e-6) << expected[i].name;
-        EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].text) << expected[i].name;
-        EXPECT_TRUE (params[i]->isAutomatable());
+        const auto& row = rows[i];
+        auto* param = params[(int) i];
+        const auto text = row.isChoice() ? juce::String (row.choices[farsound::choiceIndex (row, row.defaultValue)])
+                                         : juce::String (row.hostText (row.defaultValue));
+        EXPECT_EQ (param->getName (100), row.name);
+        EXPECT_NEAR (param->getDefaultValue(), row.defaultValue, 1e-6) << row.name;
+        EXPECT_NEAR (param->getValue(), row.defaultValue, 1e-6) << row.name;
+        EXPECT_EQ (param->getCurrentValueAsText(), text) << row.name;
+        EXPECT_EQ (param->isAutomatable(), row.automatable) << row.name;
     }
-    ASSERT_GE (params.size(), 7);
-    EXPECT_EQ (params[6]->getName (100), "Design");
-    EXPECT_EQ (params[6]->getCurrentValueAsText(), "Classic");
-    EXPECT_FALSE (params[6]->isAutomatable());
+    // The texts a user reads first, independently of the table.
+    EXPECT_EQ (params[0]->getCurrentValueAsText(), "984.3 ft");
+    EXPECT_EQ (params[5]->getCurrentValueAsText(), "0.0 dB");
 }
 
 TEST (HostedPlugin, BusLayouts)

@@ -3,6 +3,7 @@
 
 #include "AudioThreadWatch.h"
 #include "EditorTestSupport.h"
+#include "EngineRig.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,42 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
         }
         EXPECT_EQ (findings.allocations, 0) << c.channels << " channels, blocks of " << c.blockSize;
         EXPECT_EQ (findings.blockingCalls, 0) << c.channels << " channels, blocks of " << c.blockSize << ": " << findings.firstBlockingCall;
+    }
+}
+
+// The engine alone, as the Python module and a batch worker drive it: the same moves, the travel
+// delay's memory made and freed between blocks by the owner's service.
+TEST (RealtimeSafety, TheEngineAloneNeitherAllocatesNorBlocks)
+{
+    for (int channels : { 2, 1 })
+    {
+        EngineRig rig;
+        rig.prepare (48000.0, channels);
+        AudioBlock block (channels, 512);
+        Findings findings;
+        for (int b = 0; b < 400; ++b)
+        {
+            const float phase = (float) b / 400.0f;
+            rig.set ("distance", 0.05f + 0.9f * phase);
+            rig.set ("temperature", 1.0f - phase);
+            rig.set ("humidity", 0.5f + 0.5f * std::sin (phase * 20.0f));
+            rig.set ("distanceAtt", phase);
+            rig.set ("dryWet", 1.0f - 0.5f * phase);
+            rig.set ("gain", 0.3f + 0.6f * phase);
+            rig.set ("altitude", phase);
+            rig.set ("design", (float) ((b / 100) % 2));
+            rig.set ("travel", (float) ((b / 40) % 3) / 2.0f);
+            rig.memory.service();
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, std::sin (0.01f * (float) (b * 512 + i)));
+
+            audio_thread_watch::start();
+            rig.process (block);
+            findings.add (audio_thread_watch::stop());
+        }
+        EXPECT_EQ (findings.allocations, 0) << channels << " channels";
+        EXPECT_EQ (findings.blockingCalls, 0) << channels << " channels: " << findings.firstBlockingCall;
     }
 }
 

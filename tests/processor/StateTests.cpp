@@ -7,20 +7,29 @@
 
 namespace
 {
-const char* const ids[] = { "distance", "temperature", "humidity", "distanceAtt", "dryWet", "gain" };
-
-std::array<float, 6> valuesOf (FarsoundAudioProcessor& p)
+// Every parameter of the table, normalised as a host sees it.
+farsound::ParameterValues valuesOf (FarsoundAudioProcessor& p)
 {
-    std::array<float, 6> v {};
-    for (size_t i = 0; i < 6; ++i)
-        v[i] = p.apvts.getRawParameterValue (ids[i])->load();
+    farsound::ParameterValues v {};
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = p.apvts.getParameter (farsound::parameterRows()[i].id)->getValue();
     return v;
 }
 
-void setAll (FarsoundAudioProcessor& p, std::array<float, 6> v)
+void setAll (FarsoundAudioProcessor& p, const farsound::ParameterValues& v)
 {
-    for (size_t i = 0; i < 6; ++i)
-        p.apvts.getParameter (ids[i])->setValueNotifyingHost (v[i]);
+    for (size_t i = 0; i < v.size(); ++i)
+        p.apvts.getParameter (farsound::parameterRows()[i].id)->setValueNotifyingHost (v[i]);
+}
+
+// Each parameter away from its default: continuous ones at values of their own, each choice at
+// its last choice.
+farsound::ParameterValues changedValues()
+{
+    farsound::ParameterValues v {};
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = farsound::parameterRows()[i].isChoice() ? 1.0f : 0.1f + 0.08f * (float) i;
+    return v;
 }
 
 juce::MemoryBlock blockWith (const std::string& xml, std::optional<juce::uint32> lengthField = {}, bool terminator = true)
@@ -34,7 +43,7 @@ juce::MemoryBlock blockWith (const std::string& xml, std::optional<juce::uint32>
     return out.getMemoryBlock();
 }
 
-const std::array<float, 6> changed { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f };
+const farsound::ParameterValues changed = changedValues();
 
 std::string stateXml (const char* root, float distance)
 {
@@ -111,7 +120,9 @@ TEST (State, DamagedBlocksChangeNothing)
     juce::MemoryBlock valid;
     {
         FarsoundAudioProcessor donor;
-        setAll (donor, { 0.6f, 0.6f, 0.6f, 0.6f, 0.6f, 0.6f });
+        farsound::ParameterValues sixTenths;
+        sixTenths.fill (0.6f);
+        setAll (donor, sixTenths);
         donor.getStateInformation (valid);
     }
 

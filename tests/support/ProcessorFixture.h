@@ -1,20 +1,14 @@
 #pragma once
 
-#include "dsp/ParameterScales.h"
-#include "processor/PluginProcessor.h"
 #include "StreamCapture.h"
+#include "TestValues.h"
+#include "processor/PluginProcessor.h"
 
 #include <cmath>
 
 namespace testing_support
 {
 inline void setParam (FarsoundAudioProcessor& p, const char* id, float value) { p.apvts.getParameter (id)->setValueNotifyingHost (value); }
-
-// Normalised distance for a distance in metres.
-inline float distanceForMetres (double metres) { return (float) farsound::scales::normalisedDistanceForMetres (metres); }
-
-// Gain factor that the processor applies for the default gain value (about -0.0004 dB).
-inline double defaultGainFactor() { return farsound::scales::outputGainFactor (farsound::defaultOf (farsound::Parameter::gain)); }
 
 inline juce::AudioBuffer<float> constantBuffer (int channels, int samples, float value)
 {

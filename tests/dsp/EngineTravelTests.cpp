@@ -1,0 +1,112 @@
+// Travel time in the engine: an impulse arrives after its travel time, and the delay's memory is
+// taken and given back as travel is switched on and off, without a click.
+#include "EngineRig.h"
+
+#include "dsp/SpeedOfSound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace testing_support;
+
+namespace
+{
+constexpr float doppler = 0.5f, delay = 1.0f, off = 0.0f; // the choices' normalised values
+
+float temperatureForCelsius (double celsius)
+{
+    return (float) farsound::scales::normalisedTemperatureForFahrenheit (farsound::scales::celsiusToFahrenheit (celsius));
+}
+
+// The index of the largest absolute sample of channel 0 of p's output for an impulse at `at`.
+long arrivalOfImpulse (EngineRig& p, long at, long length)
+{
+    AudioBlock buffer (2, 4096);
+    long loudest = -1;
+    float peak = 0.0f;
+    for (long start = 0; start < length; start += buffer.getNumSamples())
+    {
+        buffer = AudioBlock (2, buffer.getNumSamples());
+        if (at >= start && at < start + buffer.getNumSamples())
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, (int) (at - start), 1.0f);
+        process (p, buffer);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (0, i)) > peak)
+            {
+                peak = std::abs (buffer.getSample (0, i));
+                loudest = start + i;
+            }
+    }
+    return loudest;
+}
+
+float largestStep (const std::vector<float>& x)
+{
+    float step = 0.0f;
+    for (size_t n = 1; n < x.size(); ++n)
+        step = std::max (step, std::abs (x[n] - x[n - 1]));
+    return step;
+}
+} // namespace
+
+TEST (EngineTravel, AnImpulseArrivesAfterItsTravelTime)
+{
+    const double metres[] = { 1.0, 343.2, 2000.0, 32186.88 };
+    const double celsius[] = { -30.0, 20.0, 50.0 };
+    for (double m : metres)
+        for (double c : celsius)
+        {
+            EngineRig p;
+            setParam (p, "distance", distanceForMetres (m));
+            setParam (p, "temperature", temperatureForCelsius (c));
+            setParam (p, "dryWet", 0.0f); // the dry sound: the impulse stays one
+            setParam (p, "travel", doppler);
+            p.prepare (48000.0);
+
+            const auto v = [&p] (const char* id) { return p.get (id); };
+            const double expected = farsound::travelSeconds (v ("distance"), v ("temperature"), v ("humidity"), v ("altitude")) * 48000.0;
+            const long at = 4800;
+            EXPECT_NEAR ((double) arrivalOfImpulse (p, at, at + (long) expected + 1000), at + expected, 1.0) << m << " m at " << c << " C";
+        }
+}
+
+TEST (EngineTravel, TheDelaysMemoryIsHeldOnlyWhileTravelIsOnAndSwitchesDoNotClick)
+{
+    EngineRig p;
+    setParam (p, "distance", distanceForMetres (100.0));
+    p.prepare (48000.0);
+    auto& memory = p.memory;
+    EXPECT_FALSE (memory.holdsDelay());
+
+    // A sine through Off, Doppler (made ready by the message thread's service), and Off again.
+    std::vector<float> out;
+    AudioBlock buffer (2, 480);
+    auto play = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 480; ++i)
+                    buffer.setSample (
+                        c, i, (float) (0.5 * std::sin (2.0 * 3.14159265358979 * 440.0 * (double) (out.size() + (size_t) i) / 48000.0)));
+            process (p, buffer);
+            out.insert (out.end(), buffer.channel (0).begin(), buffer.channel (0).end());
+        }
+    };
+    play (20);
+    setParam (p, "travel", doppler);
+    play (5);
+    EXPECT_FALSE (p.engine->runsTravelDelay()); // not ready yet
+    memory.service();
+    play (40);
+    EXPECT_TRUE (p.engine->runsTravelDelay());
+    setParam (p, "travel", off);
+    play (20);
+    EXPECT_FALSE (p.engine->runsTravelDelay());
+    memory.service();
+    EXPECT_FALSE (memory.holdsDelay());
+
+    const float sineStep = (float) (0.5 * 2.0 * 3.14159265358979 * 440.0 / 48000.0);
+    EXPECT_LE (largestStep (out), sineStep * 1.05f);
+}
