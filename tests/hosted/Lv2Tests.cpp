@@ -117,6 +117,49 @@ TEST (Lv2, ContinuousParametersWithLabelsAndRanges)
     }
 }
 
+// A host builds a choice's menu from its scale points and writes the value of the one picked; the
+// plug-in reads a value in its range 0..last index as the nearest index. So the k-th choice's
+// scale point must carry k (the wrapper wrote them spread over 0..1: Doppler 0.5, heard as Off).
+TEST (Lv2, ChoiceScalePointsSelectWhatTheyName)
+{
+    const auto dsp = hosting::builtLv2Bundle().getChildFile ("dsp.ttl");
+    juce::StringArray lines;
+    lines.addLines (runWithBuiltLv2 ({ "sordi", dsp.getFullPathName(), "file://" + dsp.getFullPathName() }));
+    auto objectsOf = [&] (const juce::String& subject, const char* predicate) {
+        juce::StringArray objects;
+        for (const auto& line : lines)
+            if (line.startsWith (subject + " <" + predicate + "> "))
+                objects.add (
+                    line.fromFirstOccurrenceOf (predicate + juce::String ("> "), false, false).upToLastOccurrenceOf (" .", false, false));
+        return objects;
+    };
+    auto number = [] (const juce::String& literal) {
+        return literal.unquoted().upToFirstOccurrenceOf ("\"", false, false).getFloatValue();
+    };
+    const char* label = "http://www.w3.org/2000/01/rdf-schema#label";
+
+    for (const auto& row : parameterRows())
+    {
+        if (! row.isChoice())
+            continue;
+        const auto subject = "<" + pluginUri + ":" + row.id + ">";
+        ASSERT_EQ (objectsOf (subject, label).joinIntoString (""), "\"" + juce::String (row.name) + "\"");
+        EXPECT_EQ (number (objectsOf (subject, "http://lv2plug.in/ns/lv2core#minimum")[0]), 0.0f) << row.name;
+        EXPECT_EQ (number (objectsOf (subject, "http://lv2plug.in/ns/lv2core#maximum")[0]), (float) (row.numChoices - 1)) << row.name;
+
+        const auto points = objectsOf (subject, "http://lv2plug.in/ns/lv2core#scalePoint");
+        ASSERT_EQ (points.size(), row.numChoices) << row.name;
+        for (const auto& point : points)
+        {
+            const auto name = objectsOf (point, label).joinIntoString ("").unquoted();
+            const float value = number (objectsOf (point, "http://www.w3.org/1999/02/22-rdf-syntax-ns#value")[0]);
+            const auto* choice = std::find_if (row.choices, row.choices + row.numChoices, [&] (const char* c) { return name == c; });
+            ASSERT_NE (choice, row.choices + row.numChoices) << row.name << ": " << name;
+            EXPECT_EQ (value, (float) (choice - row.choices)) << row.name << ": " << name;
+        }
+    }
+}
+
 TEST (Lv2, RendersTheSameAudioAsTheVst3)
 {
     const juce::TemporaryFile folder;

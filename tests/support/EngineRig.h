@@ -17,10 +17,7 @@ namespace testing_support
 class AudioBlock
 {
 public:
-    AudioBlock (int channels, int samples, float value = 0.0f)
-        : data ((size_t) channels, std::vector<float> ((size_t) samples, value))
-    {
-    }
+    AudioBlock (int channels, int samples, float value = 0.0f) : data ((size_t) channels, std::vector<float> ((size_t) samples, value)) {}
     int getNumChannels() const noexcept { return (int) data.size(); }
     int getNumSamples() const noexcept { return data.empty() ? 0 : (int) data[0].size(); }
     float getSample (int channel, int i) const { return data[(size_t) channel][(size_t) i]; }
@@ -42,7 +39,10 @@ struct EngineRig
     EngineRig (const EngineRig&) = delete;
 
     // A parameter by its saved-state ID, normalised (a choice's index spread over 0..1).
-    void set (const char* id, float value) { values[(size_t) (farsound::findParameterRow (id) - farsound::parameterRows().data())] = value; }
+    void set (const char* id, float value)
+    {
+        values[(size_t) (farsound::findParameterRow (id) - farsound::parameterRows().data())] = value;
+    }
     float get (const char* id) const { return values[(size_t) (farsound::findParameterRow (id) - farsound::parameterRows().data())]; }
 
     void prepare (double rate, int numChannels = 2)
