@@ -89,6 +89,10 @@ void Engine::takeOrReturnTravelDelay() noexcept
 {
     if (travelMemory == nullptr)
         return;
+    // Offline, travel switched on takes effect now: the render may wait for its memory, where a
+    // live block leaves it to the memory's owner off the audio thread.
+    if (isOffline && travelDelay == nullptr && travel != Travel::off)
+        travelMemory->service();
     if (travelDelay == nullptr && travel != Travel::off)
     {
         travelDelay = travelMemory->take();

@@ -42,7 +42,8 @@ public:
     // them); the design and travel time take effect with the next block.
     void setTargets (const ParameterValues& values, bool jump = false) noexcept;
     // Audio thread, between blocks: an offline render waits for the diagnostics' writer rather
-    // than drop a table.
+    // than drop a table, and makes the travel delay's memory itself when travel is switched on
+    // rather than wait for its owner's service.
     void setOffline (bool offline) noexcept { isOffline = offline; }
     // Audio thread: processes numSamples of numChannels (0 to 2) channels in place.
     void process (float* const* channels, int numChannels, int numSamples) noexcept;

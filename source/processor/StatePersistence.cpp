@@ -234,4 +234,8 @@ void FarsoundAudioProcessor::setStateInformation (const void* data, int sizeInBy
     rewriteValues (*xml);
     apvts.replaceState (juce::ValueTree::fromXml (*xml));
     stateRestoredSincePrepare = true;
+    // A state with travel on, restored after prepareToPlay (LV2 hosts do, JUCE's LV2 hosting
+    // too), has its delay ready for the next block rather than when the timer next runs; off the
+    // audio thread, as hosts restore states.
+    travelMemory.service();
 }

@@ -110,3 +110,21 @@ TEST (EngineTravel, TheDelaysMemoryIsHeldOnlyWhileTravelIsOnAndSwitchesDoNotClic
     const float sineStep = (float) (0.5 * 2.0 * 3.14159265358979 * 440.0 / 48000.0);
     EXPECT_LE (largestStep (out), sineStep * 1.05f);
 }
+
+// Offline (an export, a freewheeling host, a render), travel switched on runs from the next block
+// without waiting for the memory's owner; live, it waits for the owner's service as before.
+TEST (EngineTravel, OfflineTravelSwitchedOnRunsFromTheNextBlock)
+{
+    for (bool offline : { true, false })
+    {
+        EngineRig p;
+        p.set ("distance", distanceForMetres (100.0));
+        p.prepare (48000.0);
+        p.engine->setOffline (offline);
+        AudioBlock block (2, 480, 0.1f);
+        process (p, block);
+        p.set ("travel", doppler);
+        process (p, block);
+        EXPECT_EQ (p.engine->runsTravelDelay(), offline) << (offline ? "offline" : "live");
+    }
+}

@@ -160,6 +160,8 @@ TEST (Lv2, ChoiceScalePointsSelectWhatTheyName)
     }
 }
 
+// The same render through either bundle, with and without travel time: the LV2 host restores the
+// plug-in's settings only after preparing it, and the delay must still run from the first sample.
 TEST (Lv2, RendersTheSameAudioAsTheVst3)
 {
     const juce::TemporaryFile folder;
@@ -167,44 +169,39 @@ TEST (Lv2, RendersTheSameAudioAsTheVst3)
     ASSERT_TRUE (dir.createDirectory());
     const auto input = writeNoise (dir.getChildFile ("noise.wav"), 48000.0, 2, 48000);
 
-    const auto render = [&] (const juce::File& bundle, const char* name) {
-        const auto output = dir.getChildFile (name);
-        juce::ChildProcess process;
-        process.start (juce::StringArray { FARSOUND_RENDER_EXE,
-                                           input.getFullPathName(),
-                                           output.getFullPathName(),
-                                           "--plugin",
-                                           bundle.getFullPathName(),
-                                           "--quiet",
-                                           "--distance",
-                                           "1.2km",
-                                           "--temperature",
-                                           "5C",
-                                           "--humidity",
-                                           "30",
-                                           "--distance-att",
-                                           "3",
-                                           "--dry-wet",
-                                           "80",
-                                           "--gain",
-                                           "-4",
-                                           "--distance-to",
-                                           "40m" });
-        const auto text = process.readAllProcessOutput();
-        EXPECT_EQ (process.getExitCode(), 0u) << text;
-        return readAll (output);
+    const juce::StringArray settings[] = {
+        { "--distance", "1.2km", "--temperature", "5C", "--humidity", "30", "--distance-att", "3", "--dry-wet", "80", "--gain", "-4",
+          "--distance-to", "40m" },
+        { "--distance", "300m", "--travel", "doppler", "--dry-wet", "0" },
+        { "--pass-by", "90km/h,15m", "--travel", "delay" },
     };
-    const auto vst3 = render (hosting::builtBundle(), "vst3.wav");
-    const auto lv2 = render (hosting::builtLv2Bundle(), "lv2.wav");
+    for (const auto& options : settings)
+    {
+        const auto render = [&] (const juce::File& bundle, const char* name) {
+            const auto output = dir.getChildFile (name);
+            juce::StringArray command { FARSOUND_RENDER_EXE, input.getFullPathName(),  output.getFullPathName(),
+                                        "--plugin",          bundle.getFullPathName(), "--quiet" };
+            command.addArray (options);
+            juce::ChildProcess process;
+            process.start (command);
+            const auto text = process.readAllProcessOutput();
+            EXPECT_EQ (process.getExitCode(), 0u) << text;
+            return readAll (output);
+        };
+        const auto what = options.joinIntoString (" ");
+        const auto vst3 = render (hosting::builtBundle(), "vst3.wav");
+        const auto lv2 = render (hosting::builtLv2Bundle(), "lv2.wav");
 
-    ASSERT_EQ (lv2.getNumSamples(), 48000);
-    ASSERT_EQ (lv2.getNumChannels(), vst3.getNumChannels());
-    float largest = 0.0f;
-    for (int c = 0; c < lv2.getNumChannels(); ++c)
-        for (int i = 0; i < lv2.getNumSamples(); ++i)
-            largest = juce::jmax (largest, std::abs (lv2.getSample (c, i) - vst3.getSample (c, i)));
-    EXPECT_LE (largest, 1e-6f);
-    EXPECT_GT (lv2.getMagnitude (0, 0, 48000), 0.01f);
+        ASSERT_GE (lv2.getNumSamples(), 48000) << what;
+        ASSERT_EQ (lv2.getNumSamples(), vst3.getNumSamples()) << what;
+        ASSERT_EQ (lv2.getNumChannels(), vst3.getNumChannels()) << what;
+        float largest = 0.0f;
+        for (int c = 0; c < lv2.getNumChannels(); ++c)
+            for (int i = 0; i < lv2.getNumSamples(); ++i)
+                largest = juce::jmax (largest, std::abs (lv2.getSample (c, i) - vst3.getSample (c, i)));
+        EXPECT_EQ (largest, 0.0f) << what;
+        EXPECT_GT (lv2.getMagnitude (0, 0, 48000), 0.01f) << what;
+    }
     dir.deleteRecursively();
 }
 

@@ -28,3 +28,24 @@ TEST (Travel, TheHostIsToldTheTravelTimeAsTheTailAndNoLatency)
     p.prepareToPlay (48000.0, 512);
     EXPECT_EQ (p.getLatencySamples(), 0);
 }
+
+// LV2 hosts (Ardour, jalv, Carla) restore a project's state after preparing the plug-in: with
+// travel on in it, the first block already runs the delay, from its first sample (silence until
+// the sound arrives), without the message thread's timer.
+TEST (Travel, AStateRestoredAfterPrepareDelaysFromTheFirstBlock)
+{
+    juce::MemoryBlock state;
+    {
+        FarsoundAudioProcessor donor;
+        setParam (donor, "distance", distanceForMetres (100.0));
+        setParam (donor, "travel", delay);
+        donor.getStateInformation (state);
+    }
+    FarsoundAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    auto b = constantBuffer (2, 512, 0.5f);
+    process (p, b);
+    EXPECT_TRUE (p.isRunningTravelDelay());
+    EXPECT_EQ (b.getMagnitude (0, 0, 512), 0.0f); // 100 m: nothing arrives within 512 samples
+}
