@@ -29,7 +29,7 @@ function(farsound_gzip input output)
 endfunction()
 set(farsound_man_page "${CMAKE_BINARY_DIR}/farsound-render.1.gz")
 set(farsound_changelog "${CMAKE_BINARY_DIR}/changelog.gz")
-# The manual page's parameter options come from the parameter table, through a small tool.
+# The manual page's option list comes from the renderer's option table, through a small tool.
 configure_file("${CMAKE_SOURCE_DIR}/docs/farsound-render.1.in" "${CMAKE_BINARY_DIR}/docs/farsound-render.1.template" @ONLY)
 add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/docs/farsound-render.1"
     COMMAND farsound-man-page "${CMAKE_BINARY_DIR}/docs/farsound-render.1.template" "${CMAKE_BINARY_DIR}/docs/farsound-render.1"

@@ -8,6 +8,7 @@ target_sources(farsound_render_input INTERFACE
     ${CMAKE_CURRENT_LIST_DIR}/AudioChunk.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InputReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InputSpool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OptionTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PartialFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderOptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WavStream.cpp)
