@@ -1,14 +1,10 @@
 // A state handed back by an LV2 host: the text the LV2 wrapper stored (the state block as
-// "<size>.<base64>"), decoded as JUCE's LV2 wrapper decodes it when the host restores the
-// plug-in, then given to setStateInformation. The block's own reading is the state target's;
-// this one covers the decoding in front of it, which is JUCE's alone.
-//
-// Known: JUCE's decoder (MemoryBlock::fromBase64Encoding, JUCE 7.0.5 and 8.0.12) allocates the
-// size before the dot as it stands. A negative one ("-1.AAAA") asks for SIZE_MAX bytes: the
-// allocation fails and the decoder writes through the null pointer, so a host that restores
-// such a text crashes; a size of 2000000000 takes 2 GB. The fuzzer finds it within seconds,
-// which is why scripts/fuzz.sh runs this target only when it is named.
+// "<size>.<base64>"), decoded as the plug-in's LV2 wrapper decodes it when the host restores the
+// plug-in (through decodeLv2StateText, which refuses a size the text cannot hold), then given to
+// setStateInformation. The block's own reading is the state target's; this one covers the
+// decoding in front of it.
 
+#include "processor/Lv2StateText.h"
 #include "processor/PluginProcessor.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -24,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static FarsoundAudioProcessor processor;
 
-    // As the wrapper's state retrieve does with the host's string property.
+    // As the wrapper's state restore does with the host's string property.
     juce::String text (reinterpret_cast<const char*> (data), size);
     juce::MemoryBlock block;
-    block.fromBase64Encoding (text);
-    processor.setStateInformation (block.getData(), (int) block.getSize());
+    if (farsound::decodeLv2StateText (text, block))
+        processor.setStateInformation (block.getData(), (int) block.getSize());
     return 0;
 }

@@ -3,10 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 60), as many at once as there
 # are cores. A crash, a sanitizer report, a leak, a timeout or a failed check fails the run; its
 # input is printed in hex and base64 and kept in build-fuzz/findings/TARGET/.
-#   bash scripts/fuzz.sh [SECONDS] [TARGET...]     targets: state audio_file standard_input arguments
-#                                                  (the default) and lv2_state
-# lv2_state runs only when named: it stops within seconds on a defect of JUCE's own LV2 wrapper
-# that Farsound's code cannot reach (see fuzz/lv2_state.cpp).
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]     targets: state lv2_state audio_file
+#                                                  standard_input arguments (all by default)
 # Each target starts from its seeds (fuzz/corpus/TARGET/, left unchanged) and the inputs earlier
 # runs found (build-fuzz/corpus/TARGET/, where new ones go).
 set -euo pipefail
@@ -15,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(state audio_file standard_input arguments)
+[ ${#targets[@]} -gt 0 ] || targets=(state lv2_state audio_file standard_input arguments)
 
 bash scripts/setup.sh
 

@@ -236,3 +236,34 @@ TEST (Lv2, StateMovesBetweenInstances)
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_NEAR (hosting::findParameter (*target.instance, rows[i].id)->getValue(), valueOf (i), 1e-6) << rows[i].id;
 }
+
+// A project whose saved state is damaged or hostile: the text the wrapper decodes declares a size
+// it cannot hold, or a negative one (which made JUCE's decoder ask for SIZE_MAX bytes and crash
+// the host). The host keeps running and the plug-in keeps its settings.
+TEST (Lv2, AHostileStateIsRefusedAndTheHostKeepsRunning)
+{
+    auto donor = hosting::loadPlugin (hosting::builtLv2Bundle(), 48000.0, 512, 2);
+    ASSERT_NE (donor.instance, nullptr) << donor.error;
+    juce::MemoryBlock saved;
+    donor.instance->getStateInformation (saved);
+    const auto text = saved.toString();
+    const juce::String property = "StateString> \"";
+    ASSERT_TRUE (text.contains (property)) << text;
+    const auto before = text.upToFirstOccurrenceOf (property, true, false);
+    const auto after = text.fromFirstOccurrenceOf (property, false, false).fromFirstOccurrenceOf ("\"", true, false);
+
+    for (const char* hostile : { "-1.AAAA", "2000000000.AAAA", "99999999999999999999.AAAA", "417.", ".AAAA" })
+    {
+        auto p = hosting::loadPlugin (hosting::builtLv2Bundle(), 48000.0, 512, 2);
+        ASSERT_NE (p.instance, nullptr) << p.error;
+        auto* distance = hosting::findParameter (*p.instance, "distance");
+        const float kept = distance->getValue();
+        const auto state = before + hostile + after;
+        p.instance->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        juce::MidiBuffer none;
+        p.instance->processBlock (silence, none);
+        EXPECT_EQ (distance->getValue(), kept) << hostile;
+    }
+}
