@@ -2,7 +2,6 @@
 //   farsound-editor-snapshot OUTPUT.png
 // Exit codes: 0 done, 1 the picture could not be written, 2 usage error.
 
-#include "processor/PluginProcessor.h"
 #include "EditorSnapshot.h"
 
 #include <iostream>
@@ -42,9 +41,8 @@ int main (int argc, char** argv)
                                                 : "too many arguments: " + positional.joinIntoString (" "));
 
     juce::ScopedJuceInitialiser_GUI juce;
-    FarsoundAudioProcessor processor;
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
-    if (! farsound::writeEditorPng (processor, file))
+    if (! farsound::writeEditorPng ({}, file))
     {
         std::cerr << "farsound-editor-snapshot: cannot write " << file.getFullPathName() << "\n";
         return 1;

@@ -1,7 +1,6 @@
 // farsound-render: renders audio files through the built Farsound plug-in, hosted as a DAW
 // hosts it. Exit codes: 0 done, 1 failure (of any file), 2 usage error.
 
-#include "processor/PluginProcessor.h"
 #include "Batch.h"
 #include "DiagnosticsRedirect.h"
 #include "PartialFiles.h"
@@ -49,16 +48,15 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
 // Writes the plug-in's window with the rendered settings, from the plug-in's own editor class.
 bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const RenderSummary& summary)
 {
-    FarsoundAudioProcessor processor;
     auto values = job.parameters;
     if (! job.path.empty())
         values[farsound::Parameter::distance] = job.path.back();
+    farsound::WindowSettings window;
     for (size_t i = 0; i < values.values.size(); ++i)
-        if (values.values[i].has_value())
-            processor.apvts.getParameter (farsound::parameterRows()[i].id)->setValueNotifyingHost (*values.values[i]);
-    processor.leftPeak = summary.lastLeftPeak;
-    processor.rightPeak = summary.channels > 1 ? summary.lastRightPeak : 0.0f;
-    return farsound::writeEditorPng (processor, options.snapshot);
+        window.values[i] = values.values[i].value_or (window.values[i]);
+    window.leftPeak = summary.lastLeftPeak;
+    window.rightPeak = summary.channels > 1 ? summary.lastRightPeak : 0.0f;
+    return farsound::writeEditorPng (window, options.snapshot);
 }
 
 // --dry-run: what each job would render, read from its input; nothing is written. Returns the

@@ -5,16 +5,21 @@
 
 namespace farsound
 {
-juce::Image renderEditorImage (FarsoundAudioProcessor& processor)
+juce::Image renderEditorImage (const WindowSettings& settings)
 {
+    FarsoundAudioProcessor processor;
+    for (size_t i = 0; i < settings.values.size(); ++i)
+        processor.apvts.getParameter (parameterRows()[i].id)->setValueNotifyingHost (settings.values[i]);
+    processor.leftPeak = settings.leftPeak;
+    processor.rightPeak = settings.rightPeak;
     FarsoundAudioProcessorEditor editor (processor);
     editor.timerCallback();
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 }
 
-bool writeEditorPng (FarsoundAudioProcessor& processor, const juce::File& file)
+bool writeEditorPng (const WindowSettings& settings, const juce::File& file)
 {
-    const auto image = renderEditorImage (processor);
+    const auto image = renderEditorImage (settings);
     juce::MemoryOutputStream png;
     if (! juce::PNGImageFormat().writeImageToStream (image, png))
         return false;
