@@ -113,6 +113,20 @@ bool splitNumber (const std::string& text, double& number, std::string& unit)
     return ! in.fail() && std::isfinite (number);
 }
 
+// A bare 0 needs no unit: it is nothing in every unit.
+bool isBareZero (double number, const std::string& unit) { return unit.empty() && number == 0.0; }
+
+// "°C", "°F": the degree sign (UTF-8) before a temperature's unit letter is dropped.
+std::string withoutDegreeSign (const std::string& unit)
+{
+    const std::string degree = "\xc2\xb0";
+    return unit.compare (0, degree.size(), degree) == 0 ? unit.substr (degree.size()) : unit;
+}
+
+// A range's maximum as an error message quotes it, rounded: the quoted figure is accepted too
+// and read as the maximum itself.
+bool aboveQuotedMaximum (double value, double maximum, double quotedRounding) { return value > maximum + quotedRounding; }
+
 ParsedValue fail (std::string error) { return { std::nullopt, std::move (error) }; }
 ParsedValue ok (double value) { return { (float) std::clamp (value, 0.0, 1.0), {} }; }
 
@@ -135,7 +149,7 @@ ParsedValue parseDistance (const std::string& text)
         return fail ("distance must be a number with a unit: m, km, ft or mi (e.g. 300m)");
 
     double metres;
-    if (unit == "m")
+    if (unit == "m" || isBareZero (n, unit))
         metres = n;
     else if (unit == "km")
         metres = n * 1000.0;
@@ -143,12 +157,16 @@ ParsedValue parseDistance (const std::string& text)
         metres = scales::metresForFeet (n);
     else if (unit == "mi")
         metres = scales::metresForFeet (n * scales::feetPerMile);
+    else if (unit.empty())
+        return fail ("distance needs a unit: m, km, ft or mi (e.g. 300m)");
     else
         return fail ("unknown distance unit '" + unit + "': use m, km, ft or mi (e.g. 300m)");
 
-    if (metres < 0.0 || metres > scales::metresForFeet (scales::maxDistanceFeet) * (1.0 + 1e-9))
+    // 20 mi is 32.18688 km, quoted as 32.19 km.
+    const double longest = scales::metresForFeet (scales::maxDistanceFeet);
+    if (metres < 0.0 || aboveQuotedMaximum (metres, longest, 32190.0 - longest + 1e-6))
         return fail ("distance must be between 0 and 20 mi (32.19 km)");
-    return ok (scales::normalisedDistanceForMetres (metres));
+    return ok (scales::normalisedDistanceForMetres (std::min (metres, longest)));
 }
 
 ParsedValue parseTemperature (const std::string& text)
@@ -159,9 +177,9 @@ ParsedValue parseTemperature (const std::string& text)
         return fail ("temperature must be a number with a unit: C or F (e.g. 20C)");
 
     double fahrenheit;
-    if (unit == "f")
+    if (withoutDegreeSign (unit) == "f")
         fahrenheit = n;
-    else if (unit == "c")
+    else if (withoutDegreeSign (unit) == "c")
         fahrenheit = scales::celsiusToFahrenheit (n);
     else
         return fail ("unknown temperature unit '" + unit + "': use C or F (e.g. 20C)");
@@ -204,19 +222,25 @@ ParsedValue parseAltitude (const std::string& text)
     double n = 0.0;
     std::string unit;
     if (! splitNumber (text, n, unit))
-        return fail ("altitude must be a number with a unit: m or ft (e.g. 1600m)");
+        return fail ("altitude must be a number with a unit: m, km or ft (e.g. 1600m)");
 
     double metres;
-    if (unit == "m")
+    if (unit == "m" || isBareZero (n, unit))
         metres = n;
+    else if (unit == "km")
+        metres = n * 1000.0;
     else if (unit == "ft")
         metres = scales::metresForFeet (n);
+    else if (unit.empty())
+        return fail ("altitude needs a unit: m, km or ft (e.g. 1600m)");
     else
-        return fail ("unknown altitude unit '" + unit + "': use m or ft (e.g. 1600m)");
+        return fail ("unknown altitude unit '" + unit + "': use m, km or ft (e.g. 1600m)");
 
-    if (metres < 0.0 || metres > (double) scales::maxAltitudeMetres * (1.0 + 1e-9))
+    // 9000 m is 29527.6 ft, quoted as 29528 ft.
+    const double highest = scales::maxAltitudeMetres;
+    if (metres < 0.0 || aboveQuotedMaximum (metres, highest, scales::metresForFeet (29528.0) - highest + 1e-9))
         return fail ("altitude must be between 0 and 9000 m (29528 ft)");
-    return ok (scales::normalisedAltitudeForMetres (metres));
+    return ok (scales::normalisedAltitudeForMetres (std::min (metres, highest)));
 }
 
 // A choice's name, in any case: its index spread over 0..1 (what a host is handed).

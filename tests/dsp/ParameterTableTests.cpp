@@ -38,6 +38,21 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::altitude, "1600m", 1600.0f / 9000.0f },
         { Parameter::altitude, "5250ft", 1600.2f / 9000.0f },
         { Parameter::altitude, "0 m", 0.0f },
+        // What users type and the messages quote: degrees, a kilometre, a bare zero, the
+        // quoted maxima (read as the maxima).
+        { Parameter::temperature,
+          "20\xc2\xb0"
+          "C",
+          0.625f },
+        { Parameter::temperature,
+          "68 \xc2\xb0"
+          "F",
+          0.625f },
+        { Parameter::altitude, "1.6km", 1600.0f / 9000.0f },
+        { Parameter::altitude, "0", 0.0f },
+        { Parameter::altitude, "29528ft", 1.0f },
+        { Parameter::distance, "0", 0.0f },
+        { Parameter::distance, "32.19km", 1.0f },
     };
     for (const auto& c : cases)
     {
@@ -62,7 +77,12 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::design, "fancy", "must be classic or precise" },
         { Parameter::travel, "echo", "must be off, doppler or delay" },
         { Parameter::altitude, "9001m", "between 0 and 9000 m" },
-        { Parameter::altitude, "2km", "use m or ft" },
+        { Parameter::altitude, "2yd", "use m, km or ft" },
+        { Parameter::altitude, "29529ft", "between 0 and 9000 m" },
+        { Parameter::distance, "32.2km", "between 0 and 20 mi" },
+        { Parameter::distance, "5", "distance needs a unit" },
+        { Parameter::altitude, "5", "altitude needs a unit" },
+        { Parameter::temperature, "20\xc2\xb0K", "use C or F" },
     };
     for (const auto& c : bad)
     {

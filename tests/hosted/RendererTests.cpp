@@ -536,7 +536,7 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--frobnicate" }, 2, "unknown option --frobnicate (see --help)" },
         { { good.getFullPathName(), out, "--quiet=yes" }, 2, "--quiet takes no value" },
         { { good.getFullPathName(), out, "--design", "fancy" }, 2, "--design must be classic or precise" },
-        { { good.getFullPathName(), out, "--altitude", "2km" }, 2, "unknown altitude unit 'km': use m or ft" },
+        { { good.getFullPathName(), out, "--altitude", "2yd" }, 2, "unknown altitude unit 'yd': use m, km or ft" },
         { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" },
           1,
           "cannot be written with 32 bits; --bits takes 16, 24 for it" },
