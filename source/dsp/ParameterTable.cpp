@@ -1,6 +1,7 @@
 #include "ParameterTable.h"
 
 #include "Design.h"
+#include "SpeedOfSound.h"
 #include "Travel.h"
 
 #include <algorithm>
@@ -319,6 +320,15 @@ DesignInputs designInputsOf (const ParameterValues& v) noexcept
 LevelDropInputs levelDropInputsOf (const ParameterValues& v) noexcept
 {
     return { v[(size_t) Parameter::distance], v[(size_t) Parameter::distanceAtt] };
+}
+
+float outputGainOf (const ParameterValues& v) noexcept { return v[(size_t) Parameter::gain]; }
+
+double travelSecondsOf (const ParameterValues& v) noexcept
+{
+    auto value = [&v] (Parameter p) { return v[(size_t) p]; };
+    return travelSeconds (value (Parameter::distance), value (Parameter::temperature), value (Parameter::humidity),
+                          value (Parameter::altitude));
 }
 
 const ParameterRow* findParameterRow (const std::string& idOrName) noexcept

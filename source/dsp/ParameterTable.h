@@ -104,6 +104,10 @@ struct LevelDropInputs
     bool operator!= (const LevelDropInputs& o) const noexcept { return ! (*this == o); }
 };
 LevelDropInputs levelDropInputsOf (const ParameterValues& values) noexcept;
+// The output gain (normalised), and the sound's travel time in seconds over the distance in the
+// air the values describe.
+float outputGainOf (const ParameterValues& values) noexcept;
+double travelSecondsOf (const ParameterValues& values) noexcept;
 
 // The texts' shared form: one decimal and a unit after a space ("984.3 ft", "70.0 %").
 std::string oneDecimal (double value, const char* unit);

@@ -1,5 +1,6 @@
 #include "editor/EditorLayout.h"
 
+#include "editor/Palette.h"
 #include "editor/ResponseGraph.h"
 
 namespace farsound
@@ -12,17 +13,31 @@ EditorLayout EditorLayout::forSize (int width, int height)
     const int X3 = l.frame.gainColumn().getX();
     using R = juce::Rectangle<int>;
 
-    // Captions are one line of 18 px, left-aligned.
-    l.knobs = { {
-        { R (128, T + 66, 204, 204), R (116, T + 282, 228, 24), {} },
-        { R (C1 + 88, T + 138, 84, 84), R (C1 + 182, T + 168, 88, 24), R (C1 + 182, T + 138, 104, 18) },
-        { R (C1 + 88, T + 232, 84, 84), R (C1 + 182, T + 262, 88, 24), R (C1 + 182, T + 232, 104, 18) },
-        { R (C12 + 70, T + 50, 74, 74), R (C12 + 150, T + 82, 88, 24), R (X3 + 132, T + 58, 92, 18) },
-        { R (C12 + 70, T + 150, 74, 74), R (C12 + 150, T + 182, 88, 24), R (X3 + 132, T + 158, 92, 18) },
-        { R (C12 + 70, T + 242, 74, 74), R (C12 + 150, T + 274, 88, 24), R (X3 + 132, T + 248, 92, 18) },
-        // Altitude: where the distance column is free, right of the distance knob.
-        { R (356, T + 170, 64, 64), R (346, T + 240, 84, 24), R (350, T + 150, 80, 18) },
+    // The knobs in three groups, each with its accent: the distance, the environment (the air)
+    // and the level. Captions are one line of 18 px, left-aligned.
+    const auto distanceGroup = palette::magenta, environment = palette::cyan, level = palette::coral;
+    auto place = [&l] (Parameter p, juce::Colour accent, R knob, R label, R caption) {
+        l.knobs[(size_t) p] = { knob, label, caption, accent };
+    };
+    place (Parameter::distance, distanceGroup, R (128, T + 66, 204, 204), R (116, T + 282, 228, 24), {});
+    place (Parameter::temperature, environment, R (C1 + 88, T + 138, 84, 84), R (C1 + 182, T + 168, 88, 24),
+           R (C1 + 182, T + 138, 104, 18));
+    place (Parameter::humidity, environment, R (C1 + 88, T + 232, 84, 84), R (C1 + 182, T + 262, 88, 24), R (C1 + 182, T + 232, 104, 18));
+    // Altitude: where the distance column is free, right of the distance knob.
+    place (Parameter::altitude, environment, R (356, T + 170, 64, 64), R (346, T + 240, 84, 24), R (350, T + 150, 80, 18));
+    place (Parameter::distanceAtt, level, R (C12 + 70, T + 50, 74, 74), R (C12 + 150, T + 82, 88, 24), R (X3 + 132, T + 58, 92, 18));
+    place (Parameter::dryWet, level, R (C12 + 70, T + 150, 74, 74), R (C12 + 150, T + 182, 88, 24), R (X3 + 132, T + 158, 92, 18));
+    place (Parameter::gain, level, R (C12 + 70, T + 242, 74, 74), R (C12 + 150, T + 274, 88, 24), R (X3 + 132, T + 248, 92, 18));
+
+    l.readouts = { {
+        { Parameter::temperature, "Temp" },
+        { Parameter::humidity, "Humidity" },
+        { Parameter::distanceAtt, "Dist Att" },
+        { Parameter::dryWet, "Dry/Wet" },
+        { Parameter::gain, "Gain" },
+        { Parameter::travel, "Travel", true },
     } };
+
     l.unitsCaption = { 284, T + 42, 44, 18 };
     l.unitToggle = { 328, T + 38, 72, 24 };
     l.locationCaption = { C1 + 88, T + 52, 136, 18 };

@@ -53,7 +53,7 @@ void FarsoundAudioProcessorEditor::paint (juce::Graphics& g)
     };
     caption ("UNITS", layout.unitsCaption);
     caption ("Location", layout.locationCaption);
-    for (int i = 0; i < numKnobs; ++i)
-        if (! layout.knobs[(size_t) i].caption.isEmpty())
-            caption (farsound::parameterRow (knobParameters[(size_t) i]).name, layout.knobs[(size_t) i].caption);
+    for (auto parameter : knobParameters)
+        if (! layout.knob (parameter).caption.isEmpty())
+            caption (farsound::parameterRow (parameter).name, layout.knob (parameter).caption);
 }

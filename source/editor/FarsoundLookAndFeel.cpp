@@ -4,22 +4,12 @@
 
 using namespace farsound::palette;
 
-juce::Colour roleColour (const juce::Slider& slider)
-{
-    const auto role = slider.getComponentID();
-    if (role == "magenta")
-        return magenta;
-    if (role == "cyan")
-        return cyan;
-    if (role == "coral")
-        return coral;
-    return ink;
-}
+FarsoundLookAndFeel::FarsoundLookAndFeel() { setColour (accentColourId, ink); }
 
 void FarsoundLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle,
                                             float endAngle, juce::Slider& slider)
 {
-    const auto accent = roleColour (slider);
+    const auto accent = slider.findColour (accentColourId);
     const bool large = width > 100;
 
     const float w = juce::jmax ((float) width - 12.0f, 0.0f);
@@ -71,7 +61,7 @@ void FarsoundLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     g.setColour (sliderTrack);
     g.fillRoundedRectangle (trackX, trackY, juce::jmax ((float) width - 4.0f, 0.0f), trackHeight, corner);
 
-    g.setColour (roleColour (slider).withAlpha (0.65f));
+    g.setColour (slider.findColour (accentColourId).withAlpha (0.65f));
     g.fillRoundedRectangle (juce::jmin (sliderPos, trackX), trackY, juce::jmax (sliderPos - trackX, 0.0f), trackHeight, corner);
 
     const juce::Rectangle<float> thumb (sliderPos - 8.0f, (float) y + 2.0f, 16.0f, (float) height - 4.0f);

@@ -2,15 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Accent colour of a slider from the role word in its component ID: "magenta", "cyan" or
-// "coral" (exact match); anything else draws in ink.
-juce::Colour roleColour (const juce::Slider& slider);
-
 // Draws the editor's knobs (and any linear slider) in the plug-in's own style.
 class FarsoundLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    FarsoundLookAndFeel() = default;
+    // A slider's accent (its arc, ring and track), set on each knob from its group in the
+    // editor's layout; ink where a slider has none.
+    static constexpr int accentColourId = 0x46530001;
+
+    FarsoundLookAndFeel();
     ~FarsoundLookAndFeel() override = default;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos,

@@ -11,13 +11,14 @@ namespace
 juce::String roundedFigure (float value) { return juce::String ((long long) std::llround (value)); }
 } // namespace
 
-HeaderFigures headerFigures (float distance, float distanceAtt, float gain, bool metric)
+HeaderFigures headerFigures (const ParameterValues& values, Units units)
 {
-    const float feet = scales::distanceFeet (distance);
-    const float metres = scales::distanceMetres (distance);
+    const auto drop = levelDropInputsOf (values);
+    const float feet = scales::distanceFeet (drop.distance);
+    const float metres = scales::distanceMetres (drop.distance);
 
     HeaderFigures f;
-    if (metric)
+    if (units == Units::metric)
     {
         const bool km = metres >= 1000.0f;
         f.distanceFigure = km ? juce::String ((double) (metres / 1000.0f), 1) : roundedFigure (metres);
@@ -30,9 +31,9 @@ HeaderFigures headerFigures (float distance, float distanceAtt, float gain, bool
         f.distanceUnit = miles ? "miles" : "feet";
     }
 
-    f.distanceDropDb = scales::distanceAttDb (distanceAtt) * std::log2 (juce::jmax (metres, 1.0f));
+    f.distanceDropDb = scales::distanceAttDb (drop.perDoubling) * std::log2 (juce::jmax (metres, 1.0f));
 
-    const float gainDb = scales::gainDb (gain);
+    const float gainDb = scales::gainDb (outputGainOf (values));
     juce::String output;
     if (! std::isfinite (gainDb))
         output = "-inf dB";

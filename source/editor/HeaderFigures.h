@@ -1,10 +1,12 @@
 #pragma once
 
+#include "dsp/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 namespace farsound
 {
-// The header's big figures for the current knob values (each normalised, clamped to 0..1).
+// The header's big figures for the parameters' values (each normalised, clamped to 0..1).
 struct HeaderFigures
 {
     juce::String distanceFigure; // "984", "1.0", "32.2"
@@ -13,7 +15,7 @@ struct HeaderFigures
     float distanceDropDb = 0.0f; // level drop of the distance, positive dB
 };
 
-HeaderFigures headerFigures (float distance, float distanceAtt, float gain, bool metric);
+HeaderFigures headerFigures (const ParameterValues& values, Units units);
 
 // A travel time for the readouts: milliseconds below a second ("0.9 ms", "874 ms"), seconds above
 // ("2.62 s", "93.8 s").

@@ -1,12 +1,9 @@
 #include "editor/HeaderPanel.h"
 
 #include "dsp/ParameterTable.h"
-#include "dsp/SpeedOfSound.h"
 #include "editor/Fonts.h"
 #include "editor/HeaderFigures.h"
 #include "editor/Palette.h"
-#include "editor/ResponseGraph.h"
-#include "editor/Units.h"
 
 using namespace farsound::palette;
 
@@ -56,19 +53,29 @@ void drawFigures (juce::Graphics& g, const farsound::HeaderFigures& figures, flo
     drawTextIn (g, "dB", fx + 750.0f, fy + 55.0f, 58.0f, 16.0f, juce::Justification::left);
 }
 
+// A readout's value: its parameter's text in the chosen units, or "Off" or the travel time.
+juce::String readoutText (const farsound::EditorLayout::Readout& readout, const farsound::ParameterValues& values, farsound::Units units)
+{
+    if (readout.travelTime)
+        return farsound::chosenTravel (values) == farsound::Travel::off ? juce::String ("Off")
+                                                                        : farsound::travelTimeText (farsound::travelSecondsOf (values));
+    return farsound::parameterRow (readout.parameter).displayText (values[(size_t) readout.parameter], units);
+}
+
 // Caption and value of each readout, stacked under the meters, 21 px apart (six fit above the
 // panel's edge).
-template <size_t numReadouts>
-void drawReadouts (juce::Graphics& g, const std::pair<const char*, juce::String> (&readouts)[numReadouts], float R, float fy)
+void drawReadouts (juce::Graphics& g, const farsound::EditorLayout::Readouts& readouts, const HeaderPanel::Values& v, float R, float fy)
 {
-    for (int k = 0; k < (int) numReadouts; ++k)
+    for (int k = 0; k < (int) readouts.size(); ++k)
     {
+        const auto& readout = readouts[(size_t) k];
         g.setColour (paper.withAlpha (0.48f));
         g.setFont (farsound::editorFont (11.0f, true));
-        drawTextIn (g, readouts[k].first, R - 112.0f, fy + 169.0f + 21.0f * (float) k, 96.0f, 12.0f, juce::Justification::left);
+        drawTextIn (g, readout.caption, R - 112.0f, fy + 169.0f + 21.0f * (float) k, 96.0f, 12.0f, juce::Justification::left);
         g.setColour (paper.withAlpha (0.92f));
         g.setFont (farsound::editorFont (12.0f, true));
-        drawTextIn (g, readouts[k].second, R - 112.0f, fy + 179.0f + 21.0f * (float) k, 96.0f, 14.0f, juce::Justification::left);
+        drawTextIn (g, readoutText (readout, v.parameters, v.units), R - 112.0f, fy + 179.0f + 21.0f * (float) k, 96.0f, 14.0f,
+                    juce::Justification::left);
     }
 }
 } // namespace
@@ -99,21 +106,9 @@ void HeaderPanel::paint (juce::Graphics& g)
     g.drawRoundedRectangle (panel, 3.0f, 1.4f);
 
     drawIconAndTitle (g, x, y);
-    drawFigures (g, farsound::headerFigures (v.distance, v.distanceAtt, v.gain, v.metric), x, y);
+    drawFigures (g, farsound::headerFigures (v.parameters, v.units), x, y);
 
-    auto text = [] (farsound::Parameter p, float value) { return juce::String (farsound::parameterRow (p).hostText (value)); };
-    using farsound::Parameter;
-    const std::pair<const char*, juce::String> readouts[] = {
-        { "Temp", formatTemperatureTextForUnits (v.temperature, v.metric) },
-        { "Humidity", text (Parameter::humidity, v.humidity) },
-        { "Dist Att", text (Parameter::distanceAtt, v.distanceAtt) },
-        { "Dry/Wet", text (Parameter::dryWet, v.dryWet) },
-        { "Gain", text (Parameter::gain, v.gain) },
-        { "Travel", v.travel == farsound::Travel::off
-                        ? juce::String ("Off")
-                        : farsound::travelTimeText (farsound::travelSeconds (v.distance, v.temperature, v.humidity, v.altitude)) },
-    };
-    drawReadouts (g, readouts, R, y);
+    drawReadouts (g, readouts, v, R, y);
 
     g.setColour (paper.withAlpha (0.58f));
     g.setFont (farsound::editorFont (12.0f, true));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/Design.h"
-#include "dsp/Travel.h"
+#include "dsp/ParameterTable.h"
+#include "editor/EditorLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,25 +13,21 @@
 class HeaderPanel : public juce::Component
 {
 public:
-    // What the header shows: the knobs' values (normalised), the units, the choices and the rate.
+    // What the header shows: every parameter's value (normalised), the units and the rate.
     struct Values
     {
-        float distance, temperature, humidity, distanceAtt, dryWet, gain, altitude;
-        bool metric;
-        farsound::Design design;
-        farsound::Travel travel;
+        farsound::ParameterValues parameters;
+        farsound::Units units;
         double sampleRate;
 
-        auto tied() const
-        {
-            return std::tie (distance, temperature, humidity, distanceAtt, dryWet, gain, altitude, metric, design, travel, sampleRate);
-        }
+        auto tied() const { return std::tie (parameters, units, sampleRate); }
         bool operator== (const Values& o) const { return tied() == o.tied(); }
     };
 
-    // The values to show (repainted only when they change); where the travel choice's caption
-    // goes, in the editor.
+    // The values to show (repainted only when they change); the readouts and where the travel
+    // choice's caption goes, from the editor's layout.
     void show (const Values& values);
+    void setReadouts (const farsound::EditorLayout::Readouts& list) { readouts = list; }
     void setTravelCaption (juce::Rectangle<int> area) { travelCaption = area; }
 
     void paint (juce::Graphics&) override;
@@ -39,5 +35,6 @@ public:
 private:
     Values values {};
     bool shown = false;
+    farsound::EditorLayout::Readouts readouts {};
     juce::Rectangle<int> travelCaption;
 };

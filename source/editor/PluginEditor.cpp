@@ -5,14 +5,41 @@
 #include "editor/HeaderFigures.h"
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
-#include "editor/ResponseGraph.h"
-#include "editor/Units.h"
 #include "presets/LocationPresets.h"
+
+#include <algorithm>
 
 using namespace farsound::palette;
 
+namespace
+{
+std::vector<farsound::Parameter> continuousParameters()
+{
+    std::vector<farsound::Parameter> parameters;
+    const auto& rows = farsound::parameterRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (! rows[i].isChoice())
+            parameters.push_back ((farsound::Parameter) i);
+    return parameters;
+}
+} // namespace
+
+const std::vector<farsound::Parameter> FarsoundAudioProcessorEditor::knobParameters = continuousParameters();
+const int FarsoundAudioProcessorEditor::numKnobs = (int) knobParameters.size();
+
+std::vector<std::unique_ptr<FarsoundAudioProcessorEditor::Knob>> FarsoundAudioProcessorEditor::makeKnobs()
+{
+    std::vector<std::unique_ptr<Knob>> made;
+    for (auto parameter : knobParameters)
+    {
+        made.push_back (std::make_unique<Knob>());
+        made.back()->parameter = parameter;
+    }
+    return made;
+}
+
 FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (juce::AudioProcessor& owner, EditorFeed& plugin)
-    : AudioProcessorEditor (&owner), feed (plugin)
+    : AudioProcessorEditor (&owner), feed (plugin), knobs (makeKnobs())
 {
     setLookAndFeel (&customLookAndFeel);
     // First, so the choice buttons that sit on the header come above it.
@@ -21,32 +48,25 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (juce::AudioProcessor
     setSize (editorWidth, editorHeight);
     setResizable (false, false);
 
+    // Each knob in its group's accent, attached to its parameter.
+    const auto layout = farsound::EditorLayout::forSize (getWidth(), getHeight());
     const float startAngle = juce::MathConstants<float>::pi * 1.18f;
     const float endAngle = juce::MathConstants<float>::pi * 2.82f;
-    const std::pair<juce::Slider*, const char*> sliders[] = {
-        { &distanceSlider, "magenta" }, { &temperatureSlider, "cyan" }, { &humiditySlider, "cyan" }, { &distanceAttSlider, "coral" },
-        { &dryWetSlider, "coral" },     { &gainSlider, "coral" },       { &altitudeSlider, "cyan" },
-    };
-    for (auto [slider, role] : sliders)
+    for (auto& knob : knobs)
     {
-        slider->setComponentID (role);
-        slider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        slider->setRotaryParameters (startAngle, endAngle, true);
+        auto& slider = knob->slider;
+        slider.setColour (FarsoundLookAndFeel::accentColourId, layout.knob (knob->parameter).accent);
+        slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setRotaryParameters (startAngle, endAngle, true);
+        addAndMakeVisible (slider);
     }
-    for (const auto& entry : sliders)
-        addAndMakeVisible (*entry.first);
-
-    std::unique_ptr<Attachment>* attachments[] = { &distanceAttachment, &temperatureAttachment, &humidityAttachment, &distanceAttAttachment,
-                                                   &dryWetAttachment,   &gainAttachment,        &altitudeAttachment };
-    for (int i = 0; i < numKnobs; ++i)
-        *attachments[i] = std::make_unique<Attachment> (feed.parameterState(), farsound::parameterRow (knobParameters[(size_t) i]).id,
-                                                        getSlider (i));
-
-    for (int i = 0; i < numKnobs; ++i)
+    for (auto& knob : knobs)
+        knob->attachment = std::make_unique<Attachment> (feed.parameterState(), farsound::idOf (knob->parameter), knob->slider);
+    for (auto& knob : knobs)
     {
-        configureValueLabel (getValueLabel (i));
-        addAndMakeVisible (getValueLabel (i));
+        configureValueLabel (knob->valueLabel);
+        addAndMakeVisible (knob->valueLabel);
     }
 
     configureLocationComboBox();
@@ -72,13 +92,15 @@ void FarsoundAudioProcessorEditor::resized()
 {
     const auto layout = farsound::EditorLayout::forSize (getWidth(), getHeight());
     header.setBounds (layout.frame.header());
+    header.setReadouts (layout.readouts);
     header.setTravelCaption (layout.travelCaption);
     meters.setBounds (PeakMeters::boundsFor (layout.meters));
     graph.setBounds (ResponseGraphView::boundsFor (layout.graph));
-    for (int i = 0; i < numKnobs; ++i)
+    for (auto& knob : knobs)
     {
-        getSlider (i).setBounds (layout.knobs[(size_t) i].knob);
-        getValueLabel (i).setBounds (layout.knobs[(size_t) i].label);
+        const auto& place = layout.knob (knob->parameter);
+        knob->slider.setBounds (place.knob);
+        knob->valueLabel.setBounds (place.label);
     }
     unitToggle.setBounds (layout.unitToggle);
     locationComboBox.setBounds (layout.locationChooser);
@@ -96,15 +118,34 @@ void FarsoundAudioProcessorEditor::timerCallback()
     showHeader();
 }
 
+const FarsoundAudioProcessorEditor::Knob& FarsoundAudioProcessorEditor::knobFor (farsound::Parameter parameter) const
+{
+    for (const auto& knob : knobs)
+        if (knob->parameter == parameter)
+            return *knob;
+    jassertfalse; // a choice parameter has no knob
+    return *knobs.front();
+}
+
+farsound::ParameterValues FarsoundAudioProcessorEditor::shownValues() const
+{
+    auto values = farsound::defaultValues();
+    const auto& rows = farsound::parameterRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].isChoice())
+            if (const auto* parameter = feed.parameterState().getParameter (rows[i].id))
+                values[i] = parameter->getValue();
+    for (const auto& knob : knobs)
+        values[(size_t) knob->parameter] = juce::jlimit (0.0f, 1.0f, (float) knob->slider.getValue());
+    return values;
+}
+
 void FarsoundAudioProcessorEditor::showHeader()
 {
-    auto value = [] (const juce::Slider& s) { return juce::jlimit (0.0f, 1.0f, (float) s.getValue()); };
-    const HeaderPanel::Values v { value (distanceSlider), value (temperatureSlider), value (humiditySlider),     value (distanceAttSlider),
-                                  value (dryWetSlider),   value (gainSlider),        value (altitudeSlider),     useMetricUnits,
-                                  feed.chosenDesign(),    feed.chosenTravel(),       feed.getCurrentSampleRate() };
+    const HeaderPanel::Values v { shownValues(), units(), feed.getCurrentSampleRate() };
     header.show (v);
-    graph.show ({ v.distance, v.temperature, v.humidity, v.dryWet, v.altitude },
-                farsound::headerFigures (v.distance, v.distanceAtt, v.gain, v.metric).distanceDropDb, v.design, v.sampleRate);
+    graph.show (farsound::designInputsOf (v.parameters), farsound::headerFigures (v.parameters, v.units).distanceDropDb,
+                farsound::chosenDesign (v.parameters), v.sampleRate);
 }
 
 //==============================================================================
@@ -213,17 +254,13 @@ void FarsoundAudioProcessorEditor::applyLocationPreset (int presetId)
     if (presetId < 1 || presetId > (int) farsound::locationPresets.size())
         return;
 
-    const auto& preset = farsound::locationPresets[(size_t) presetId - 1];
-    auto write = [this] (const char* id, float value) {
-        if (auto* param = feed.parameterState().getParameter (id))
+    for (const auto& [parameter, value] : farsound::presetValues (farsound::locationPresets[(size_t) presetId - 1]))
+        if (auto* param = feed.parameterState().getParameter (farsound::idOf (parameter)))
         {
             param->beginChangeGesture();
             param->setValueNotifyingHost (value);
             param->endChangeGesture();
         }
-    };
-    write (farsound::idOf (farsound::Parameter::temperature), farsound::presetTemperatureValue (preset));
-    write (farsound::idOf (farsound::Parameter::humidity), farsound::presetHumidityValue (preset));
     appliedLocationId = presetId;
 }
 
@@ -236,11 +273,12 @@ void FarsoundAudioProcessorEditor::updateValueLabels()
         if (selected != appliedLocationId)
             applyLocationPreset (selected);
 
-        const auto& preset = farsound::locationPresets[(size_t) selected - 1];
-        const auto t = (float) temperatureSlider.getValue();
-        const auto h = (float) humiditySlider.getValue();
-        if (! (std::abs (t - farsound::presetTemperatureValue (preset)) < farsound::presetTolerance
-               && std::abs (h - farsound::presetHumidityValue (preset)) < farsound::presetTolerance))
+        // The preset stays chosen while every value it sets stays near its own.
+        const auto written = farsound::presetValues (farsound::locationPresets[(size_t) selected - 1]);
+        const bool stillChosen = std::all_of (written.begin(), written.end(), [this] (const farsound::PresetValue& set) {
+            return std::abs ((float) knobFor (set.parameter).slider.getValue() - set.value) < farsound::presetTolerance;
+        });
+        if (! stillChosen)
         {
             const bool previous = ignoreLocationChange;
             ignoreLocationChange = true;
@@ -251,10 +289,7 @@ void FarsoundAudioProcessorEditor::updateValueLabels()
     }
 
     // Each knob's label in the chosen units, from its row of the parameter table.
-    const auto units = useMetricUnits ? farsound::Units::metric : farsound::Units::imperial;
-    for (int i = 0; i < numKnobs; ++i)
-    {
-        const auto& row = farsound::parameterRow (knobParameters[(size_t) i]);
-        getValueLabel (i).setText (row.displayText ((float) getSlider (i).getValue(), units), juce::dontSendNotification);
-    }
+    for (auto& knob : knobs)
+        knob->valueLabel.setText (farsound::parameterRow (knob->parameter).displayText ((float) knob->slider.getValue(), units()),
+                                  juce::dontSendNotification);
 }

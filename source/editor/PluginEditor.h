@@ -9,6 +9,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <vector>
+
 // The plug-in window: a header panel with figures, meters and the response graph, and three
 // columns of knobs (distance; environment with the location presets; level). It reads the
 // plug-in through an EditorFeed only.
@@ -31,28 +34,17 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // The parameters the knobs set, in the order of getSlider and getValueLabel.
-    static constexpr int numKnobs = 7;
-    static constexpr std::array<farsound::Parameter, numKnobs> knobParameters {
-        farsound::Parameter::distance, farsound::Parameter::temperature, farsound::Parameter::humidity, farsound::Parameter::distanceAtt,
-        farsound::Parameter::dryWet,   farsound::Parameter::gain,        farsound::Parameter::altitude,
-    };
+    // The parameters the knobs set, in the order of getSlider and getValueLabel: every continuous
+    // row of the parameter table, in its order.
+    static const std::vector<farsound::Parameter> knobParameters;
+    static const int numKnobs;
 
     // Views for tests and tools.
     float getDisplayPeakLeft() const noexcept { return meters.displayPeak (0); }
     float getDisplayPeakRight() const noexcept { return meters.displayPeak (1); }
     bool isShowingMetricUnits() const noexcept { return useMetricUnits; }
-    juce::Slider& getSlider (int index)
-    {
-        return *std::array<juce::Slider*, numKnobs> { &distanceSlider, &temperatureSlider, &humiditySlider, &distanceAttSlider,
-                                                      &dryWetSlider,   &gainSlider,        &altitudeSlider }[(size_t) index];
-    }
-    juce::Label& getValueLabel (int index)
-    {
-        return *std::array<juce::Label*, numKnobs> { &distanceValueLabel,    &temperatureValueLabel, &humidityValueLabel,
-                                                     &distanceAttValueLabel, &dryWetValueLabel,      &gainValueLabel,
-                                                     &altitudeValueLabel }[(size_t) index];
-    }
+    juce::Slider& getSlider (int index) { return knobs[(size_t) index]->slider; }
+    juce::Label& getValueLabel (int index) { return knobs[(size_t) index]->valueLabel; }
     juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
     juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
     juce::TextButton& getDesignButton (farsound::Design d) noexcept
@@ -62,6 +54,23 @@ public:
     juce::TextButton& getTravelButton (farsound::Travel t) noexcept { return travelButtons[(size_t) t]; }
 
 private:
+    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    // A knob: the slider that sets its parameter, the label that shows its value, and the
+    // attachment between the slider and the plug-in's parameter.
+    struct Knob
+    {
+        farsound::Parameter parameter;
+        juce::Slider slider;
+        juce::Label valueLabel;
+        std::unique_ptr<Attachment> attachment;
+    };
+    static std::vector<std::unique_ptr<Knob>> makeKnobs();
+    const Knob& knobFor (farsound::Parameter) const;
+    // Every parameter's value (normalised): the knobs' as they stand, the choices' from the plug-in.
+    farsound::ParameterValues shownValues() const;
+    farsound::Units units() const noexcept { return useMetricUnits ? farsound::Units::metric : farsound::Units::imperial; }
+
     void updateValueLabels();
     void configureValueLabel (juce::Label&);
     void configureUnitToggle();
@@ -74,24 +83,17 @@ private:
     void applyLocationPreset (int presetId);
     void showHeader();
 
-    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-
     EditorFeed& feed;
     FarsoundLookAndFeel customLookAndFeel;
     HeaderPanel header;
     PeakMeters meters;
     ResponseGraphView graph;
 
-    juce::Slider distanceSlider, temperatureSlider, humiditySlider, distanceAttSlider, dryWetSlider, gainSlider, altitudeSlider;
-    juce::Label distanceValueLabel, temperatureValueLabel, humidityValueLabel, distanceAttValueLabel, dryWetValueLabel, gainValueLabel,
-        altitudeValueLabel;
+    std::vector<std::unique_ptr<Knob>> knobs; // in the order of knobParameters
     juce::ComboBox locationComboBox;
     juce::TextButton unitToggle;
     juce::TextButton classicButton, preciseButton;
     std::array<juce::TextButton, farsound::travelChoices.size()> travelButtons;
-
-    std::unique_ptr<Attachment> distanceAttachment, temperatureAttachment, humidityAttachment, distanceAttAttachment, dryWetAttachment,
-        gainAttachment, altitudeAttachment;
 
     bool useMetricUnits = false;
     bool ignoreLocationChange = false;

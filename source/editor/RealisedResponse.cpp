@@ -7,15 +7,15 @@
 
 namespace farsound
 {
-const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (const DesignInputs& in, double sampleRate, Design design)
+const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (const DesignKey& key)
 {
-    const bool same = key.valid && key.design == design && exactlyEqual (key.sampleRate, sampleRate)
-                      && exactlyEqual (key.inputs.distance, in.distance) && exactlyEqual (key.inputs.temperature, in.temperature)
-                      && exactlyEqual (key.inputs.humidity, in.humidity) && exactlyEqual (key.inputs.dryWet, in.dryWet)
-                      && exactlyEqual (key.inputs.altitude, in.altitude);
-    if (same)
+    if (valid && key == designed)
         return levels;
-    key = { in, sampleRate, design, true };
+    designed = key;
+    valid = true;
+    const auto& in = key.inputs;
+    const double sampleRate = key.sampleRate;
+    const Design design = key.design;
 
     const SectionList* sections = &classicDesign.sections;
     SectionList preciseSections;

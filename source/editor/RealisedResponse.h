@@ -19,17 +19,11 @@ public:
     static constexpr int points = responseGraphPoints;
 
     // Level in dB at each point; NaN at points at or above Nyquist.
-    const std::array<float, points>& levelsDb (const DesignInputs& inputs, double sampleRate, Design design);
+    const std::array<float, points>& levelsDb (const DesignKey& key);
 
 private:
-    struct Key
-    {
-        DesignInputs inputs {};
-        double sampleRate = 0.0;
-        Design design = Design::classic;
-        bool valid = false;
-    };
-    Key key;
+    DesignKey designed {};
+    bool valid = false;
     ClassicDesign classicDesign;
     PreciseDesigner preciseDesigner;
     std::array<float, points> levels {};

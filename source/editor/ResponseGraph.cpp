@@ -99,14 +99,16 @@ void drawRealised (juce::Graphics& g, const GraphScale& scale, const ResponseGra
 // The target: the air path's level, with one set of air terms.
 void drawTarget (juce::Graphics& g, const GraphScale& scale, const ResponseGraphInputs& in)
 {
-    const auto terms = airTermsFromNormalised (in.temperature, in.humidity, in.altitude);
+    const auto& values = in.inputs;
+    const auto terms = airTermsFromNormalised (values.temperature, values.humidity, values.altitude);
     juce::Path curve;
     for (int i = 0; i < responseGraphPoints; ++i)
     {
         const float t = (float) i / (float) (responseGraphPoints - 1);
         const float f = 20.0f * std::pow (1000.0f, t);
         bool saturated = false;
-        const double attenuation = targetAttenuationDb ((double) f, in.distance, terms, in.dryWet, farsound::designCapDb, saturated);
+        const double attenuation = targetAttenuationDb ((double) f, values.distance, terms, values.dryWet, farsound::designCapDb,
+                                                        saturated);
         const auto point = scale.at (t, juce::jlimit (-30.0f, 0.0f, (float) (-attenuation - (double) in.distanceDropDb)));
         if (i == 0)
             curve.startNewSubPath (point);

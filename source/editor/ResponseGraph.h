@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Cascade.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -10,12 +12,12 @@ namespace farsound
 // 20 Hz .. 20 kHz.
 constexpr int responseGraphPoints = 160;
 
-// What the response graph shows: the four normalised absorption inputs, the distance level
-// drop in dB (positive) and, when given, the installed cascade's levels in dB at those points
-// (NaN where there is nothing to draw).
+// What the response graph shows: the design's (normalised) inputs, the distance level drop in
+// dB (positive) and, when given, the installed cascade's levels in dB at those points (NaN where
+// there is nothing to draw).
 struct ResponseGraphInputs
 {
-    float distance, temperature, humidity, dryWet, altitude;
+    DesignInputs inputs;
     float distanceDropDb;
     const std::array<float, responseGraphPoints>* realisedDb = nullptr;
 };

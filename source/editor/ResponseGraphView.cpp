@@ -1,17 +1,15 @@
 #include "editor/ResponseGraphView.h"
 
+#include "dsp/ExactlyEqual.h"
+
 void ResponseGraphView::show (const farsound::DesignInputs& values, float distanceDropDb, farsound::Design design, double sampleRate)
 {
-    const bool same = shown && design == chosen && sampleRate == rate && distanceDropDb == dropDb && values.distance == inputs.distance
-                      && values.temperature == inputs.temperature && values.humidity == inputs.humidity && values.dryWet == inputs.dryWet
-                      && values.altitude == inputs.altitude;
-    if (same)
+    const farsound::DesignKey key { values, sampleRate, design };
+    if (shown && key == shownKey && farsound::exactlyEqual (distanceDropDb, dropDb))
         return;
     shown = true;
-    inputs = values;
+    shownKey = key;
     dropDb = distanceDropDb;
-    chosen = design;
-    rate = sampleRate;
     repaint();
 }
 
@@ -19,8 +17,6 @@ void ResponseGraphView::paint (juce::Graphics& g)
 {
     // In the window's coordinates (see HeaderPanel::paint).
     g.setOrigin (-getPosition());
-    const auto& realised = realisedResponse.levelsDb (inputs, rate, chosen);
-    farsound::drawResponseGraph (
-        g, getBounds().reduced (sideMargin, edgeMargin),
-        { inputs.distance, inputs.temperature, inputs.humidity, inputs.dryWet, inputs.altitude, dropDb, &realised });
+    const auto& realised = realisedResponse.levelsDb (shownKey);
+    farsound::drawResponseGraph (g, getBounds().reduced (sideMargin, edgeMargin), { shownKey.inputs, dropDb, &realised });
 }

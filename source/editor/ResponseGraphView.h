@@ -23,9 +23,7 @@ public:
 
 private:
     farsound::RealisedResponse realisedResponse;
-    farsound::DesignInputs inputs {};
+    farsound::DesignKey shownKey { {}, 48000.0, farsound::Design::classic };
     float dropDb = 0.0f;
-    farsound::Design chosen = farsound::Design::classic;
-    double rate = 48000.0;
     bool shown = false;
 };

@@ -29,4 +29,9 @@ float presetTemperatureValue (const LocationPreset& preset) noexcept
 }
 
 float presetHumidityValue (const LocationPreset& preset) noexcept { return scales::clampUnit (preset.humidityPercent / 100.0f); }
+
+std::array<PresetValue, 2> presetValues (const LocationPreset& preset) noexcept
+{
+    return { { { Parameter::temperature, presetTemperatureValue (preset) }, { Parameter::humidity, presetHumidityValue (preset) } } };
+}
 } // namespace farsound

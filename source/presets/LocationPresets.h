@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ParameterTable.h"
+
 #include <array>
 
 // Location presets: a place and season, with the temperature and humidity they set together.
@@ -18,6 +20,14 @@ extern const std::array<LocationPreset, 16> locationPresets;
 // The normalised parameter values a preset writes, clamped to 0..1.
 float presetTemperatureValue (const LocationPreset& preset) noexcept;
 float presetHumidityValue (const LocationPreset& preset) noexcept;
+
+// The parameters a preset sets and their values, in the order it writes them.
+struct PresetValue
+{
+    Parameter parameter;
+    float value;
+};
+std::array<PresetValue, 2> presetValues (const LocationPreset& preset) noexcept;
 
 // A preset counts as still selected while both values lie closer than this to its own.
 constexpr float presetTolerance = 0.0015f;

@@ -1,6 +1,7 @@
 // The parameter table's texts in the units people use: read back into stored values with the
 // plug-in's own scales, and refused with a reason when they are not a value.
 #include "dsp/ParameterTable.h"
+#include "dsp/SpeedOfSound.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,27 @@ TEST (ParameterTable, ChoicesReadAsTheirEnums)
     const auto defaults = defaultValues();
     EXPECT_EQ (chosenDesign (defaults), Design::classic);
     EXPECT_EQ (chosenTravel (defaults), Travel::off);
+}
+
+// What the physics, the header and the graph read of a set of values: each from its own row.
+TEST (ParameterTable, ThePhysicsReadsEachValueFromItsRow)
+{
+    ParameterValues v {};
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = 0.05f + 0.1f * (float) i;
+    auto value = [&v] (Parameter p) { return v[(size_t) p]; };
+
+    const auto design = designInputsOf (v);
+    EXPECT_EQ (design.distance, value (Parameter::distance));
+    EXPECT_EQ (design.temperature, value (Parameter::temperature));
+    EXPECT_EQ (design.humidity, value (Parameter::humidity));
+    EXPECT_EQ (design.dryWet, value (Parameter::dryWet));
+    EXPECT_EQ (design.altitude, value (Parameter::altitude));
+
+    const auto drop = levelDropInputsOf (v);
+    EXPECT_EQ (drop.distance, value (Parameter::distance));
+    EXPECT_EQ (drop.perDoubling, value (Parameter::distanceAtt));
+    EXPECT_EQ (outputGainOf (v), value (Parameter::gain));
+    EXPECT_EQ (travelSecondsOf (v), travelSeconds (value (Parameter::distance), value (Parameter::temperature), value (Parameter::humidity),
+                                                   value (Parameter::altitude)));
 }

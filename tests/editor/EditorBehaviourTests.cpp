@@ -1,7 +1,8 @@
 #include "EditorTestSupport.h"
 #include "ProcessorFixture.h"
+#include "editor/EditorLayout.h"
 #include "editor/HeaderFigures.h"
-#include "editor/Units.h"
+#include "editor/Palette.h"
 #include "presets/LocationPresets.h"
 
 #include <thread>
@@ -52,6 +53,12 @@ void choose (FarsoundAudioProcessorEditor& editor, const char* presetName)
 }
 
 void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// A value label's text, as the parameter table makes it in either unit system.
+juce::String displayText (farsound::Parameter p, float value, bool metric)
+{
+    return farsound::parameterRow (p).displayText (value, metric ? farsound::Units::metric : farsound::Units::imperial);
+}
 } // namespace
 
 TEST (EditorUnits, DistanceAndTemperatureReadouts)
@@ -70,12 +77,12 @@ TEST (EditorUnits, DistanceAndTemperatureReadouts)
     };
     for (const auto& d : distances)
     {
-        EXPECT_EQ (farsound::formatDistanceTextForUnits (d.value, false), d.imperial) << d.value;
-        EXPECT_EQ (farsound::formatDistanceTextForUnits (d.value, true), d.metric) << d.value;
+        EXPECT_EQ (displayText (farsound::Parameter::distance, d.value, false), d.imperial) << d.value;
+        EXPECT_EQ (displayText (farsound::Parameter::distance, d.value, true), d.metric) << d.value;
     }
     // Just below a mile and a kilometre the texts stay in feet and metres.
-    EXPECT_EQ (farsound::formatDistanceTextForUnits ((float) std::pow (5280.0 / 105600.0, 0.25), false), "5280.0 ft");
-    EXPECT_EQ (farsound::formatDistanceTextForUnits (0.4198f, true), "999.7 m");
+    EXPECT_EQ (displayText (farsound::Parameter::distance, (float) std::pow (5280.0 / 105600.0, 0.25), false), "5280.0 ft");
+    EXPECT_EQ (displayText (farsound::Parameter::distance, 0.4198f, true), "999.7 m");
 
     const struct
     {
@@ -88,8 +95,8 @@ TEST (EditorUnits, DistanceAndTemperatureReadouts)
     };
     for (const auto& t : temperatures)
     {
-        EXPECT_EQ (formatTemperatureTextForUnits (t.value, false), t.imperial) << t.value;
-        EXPECT_EQ (formatTemperatureTextForUnits (t.value, true), t.metric) << t.value;
+        EXPECT_EQ (displayText (farsound::Parameter::temperature, t.value, false), t.imperial) << t.value;
+        EXPECT_EQ (displayText (farsound::Parameter::temperature, t.value, true), t.metric) << t.value;
     }
 }
 
@@ -110,6 +117,17 @@ TEST (EditorUnits, PresetTableWritesItsValues)
     {
         EXPECT_NEAR (farsound::presetTemperatureValue (farsound::locationPresets[(size_t) c.index]), c.temperature, 1e-6);
         EXPECT_NEAR (farsound::presetHumidityValue (farsound::locationPresets[(size_t) c.index]), c.humidity, 1e-6);
+    }
+
+    // The values a preset writes, in order: the temperature, then the humidity.
+    for (const auto& preset : farsound::locationPresets)
+    {
+        const auto values = farsound::presetValues (preset);
+        ASSERT_EQ (values.size(), 2u);
+        EXPECT_EQ (values[0].parameter, farsound::Parameter::temperature);
+        EXPECT_EQ (values[0].value, farsound::presetTemperatureValue (preset));
+        EXPECT_EQ (values[1].parameter, farsound::Parameter::humidity);
+        EXPECT_EQ (values[1].value, farsound::presetHumidityValue (preset));
     }
 }
 
@@ -138,7 +156,11 @@ TEST (EditorUnits, HeaderFigures)
     };
     for (const auto& c : cases)
     {
-        const auto f = farsound::headerFigures (c.distance, c.distanceAtt, c.gain, c.metric);
+        auto values = farsound::defaultValues();
+        values[(size_t) farsound::Parameter::distance] = c.distance;
+        values[(size_t) farsound::Parameter::distanceAtt] = c.distanceAtt;
+        values[(size_t) farsound::Parameter::gain] = c.gain;
+        const auto f = farsound::headerFigures (values, c.metric ? farsound::Units::metric : farsound::Units::imperial);
         EXPECT_EQ (f.distanceFigure, c.figure) << c.distance;
         EXPECT_EQ (f.distanceUnit, c.unit) << c.distance;
         EXPECT_EQ (f.outputFigure, c.output) << c.distance << " " << c.distanceAtt << " " << c.gain;
@@ -155,6 +177,36 @@ TEST (EditorUnits, HeaderFigures)
     };
     for (const auto& t : travel)
         EXPECT_EQ (farsound::travelTimeText (t.seconds), t.text) << t.seconds;
+}
+
+TEST (EditorBehaviour, EveryContinuousParameterHasAKnobInItsPlaceAndItsGroupsAccent)
+{
+    using farsound::Parameter;
+    using Editor = FarsoundAudioProcessorEditor;
+    FarsoundAudioProcessor p;
+    Editor editor (p);
+    const auto layout = farsound::EditorLayout::forSize (980, 640);
+
+    // The knobs in the table's order, each where the layout places its parameter.
+    const std::vector<Parameter> expected { Parameter::distance, Parameter::temperature, Parameter::humidity, Parameter::distanceAtt,
+                                            Parameter::dryWet,   Parameter::gain,        Parameter::altitude };
+    ASSERT_EQ (Editor::knobParameters, expected);
+    ASSERT_EQ (Editor::numKnobs, 7);
+    for (int i = 0; i < Editor::numKnobs; ++i)
+    {
+        const auto& place = layout.knob (Editor::knobParameters[(size_t) i]);
+        EXPECT_FALSE (place.knob.isEmpty()) << i;
+        EXPECT_EQ (editor.getSlider (i).getBounds(), place.knob) << i;
+        EXPECT_EQ (editor.getValueLabel (i).getBounds(), place.label) << i;
+    }
+    for (auto choice : { Parameter::design, Parameter::travel })
+        EXPECT_TRUE (layout.knob (choice).knob.isEmpty());
+
+    // Magenta for the distance, cyan for the environment, coral for the level.
+    using namespace farsound::palette;
+    const juce::Colour accents[] = { magenta, cyan, cyan, coral, coral, coral, cyan };
+    for (int i = 0; i < Editor::numKnobs; ++i)
+        EXPECT_EQ (editor.getSlider (i).findColour (FarsoundLookAndFeel::accentColourId), accents[i]) << i;
 }
 
 TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
