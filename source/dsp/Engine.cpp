@@ -114,7 +114,7 @@ void Engine::updateLevelFactors() noexcept
         dropFactor = scales::levelDropFactor (drop.distance, drop.perDoubling);
     }
 
-    const float g = controls[(size_t) Parameter::gain];
+    const float g = outputGainOf (controls);
     if (! exactlyEqual (g, levelGain))
     {
         levelGain = g;

@@ -1,6 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "dsp/SpeedOfSound.h"
 #include "editor/PluginEditor.h"
 #include "processor/HostApplication.h"
 
@@ -28,13 +27,7 @@ double FarsoundAudioProcessor::getTailLengthSeconds() const { return currentTrav
 
 double FarsoundAudioProcessor::currentTravelSeconds() const noexcept
 {
-    if (chosenTravel() == farsound::Travel::off)
-        return 0.0;
-    using farsound::Parameter;
-    const auto v = parameterValues();
-    auto value = [&v] (Parameter p) { return v[(size_t) p]; };
-    return farsound::travelSeconds (value (Parameter::distance), value (Parameter::temperature), value (Parameter::humidity),
-                                    value (Parameter::altitude));
+    return chosenTravel() == farsound::Travel::off ? 0.0 : farsound::travelSecondsOf (parameterValues());
 }
 bool FarsoundAudioProcessor::acceptsMidi() const { return false; }
 bool FarsoundAudioProcessor::producesMidi() const { return false; }
