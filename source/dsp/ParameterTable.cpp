@@ -310,20 +310,6 @@ ParameterValues defaultValues() noexcept
     return values;
 }
 
-DesignInputs designInputsOf (const ParameterValues& v) noexcept
-{
-    auto value = [&v] (Parameter p) { return v[(size_t) p]; };
-    return { value (Parameter::distance), value (Parameter::temperature), value (Parameter::humidity), value (Parameter::dryWet),
-             value (Parameter::altitude) };
-}
-
-LevelDropInputs levelDropInputsOf (const ParameterValues& v) noexcept
-{
-    return { v[(size_t) Parameter::distance], v[(size_t) Parameter::distanceAtt] };
-}
-
-float outputGainOf (const ParameterValues& v) noexcept { return v[(size_t) Parameter::gain]; }
-
 double travelSecondsOf (const ParameterValues& v) noexcept
 {
     auto value = [&v] (Parameter p) { return v[(size_t) p]; };

@@ -92,8 +92,14 @@ inline float defaultOf (Parameter p) noexcept { return parameterRow (p).defaultV
 ParameterValues defaultValues() noexcept;
 
 // What the physics reads of a set of values, so that the table alone names each parameter: the
-// design's inputs, and the level drop's distance and its drop per doubling (normalised).
-DesignInputs designInputsOf (const ParameterValues& values) noexcept;
+// design's inputs, and the level drop's distance and its drop per doubling (normalised). Inline:
+// the engine reads them every sample.
+inline DesignInputs designInputsOf (const ParameterValues& v) noexcept
+{
+    auto value = [&v] (Parameter p) { return v[(size_t) p]; };
+    return { value (Parameter::distance), value (Parameter::temperature), value (Parameter::humidity), value (Parameter::dryWet),
+             value (Parameter::altitude) };
+}
 struct LevelDropInputs
 {
     float distance, perDoubling;
@@ -103,10 +109,13 @@ struct LevelDropInputs
     }
     bool operator!= (const LevelDropInputs& o) const noexcept { return ! (*this == o); }
 };
-LevelDropInputs levelDropInputsOf (const ParameterValues& values) noexcept;
+inline LevelDropInputs levelDropInputsOf (const ParameterValues& v) noexcept
+{
+    return { v[(size_t) Parameter::distance], v[(size_t) Parameter::distanceAtt] };
+}
 // The output gain (normalised), and the sound's travel time in seconds over the distance in the
 // air the values describe.
-float outputGainOf (const ParameterValues& values) noexcept;
+inline float outputGainOf (const ParameterValues& v) noexcept { return v[(size_t) Parameter::gain]; }
 double travelSecondsOf (const ParameterValues& values) noexcept;
 
 // The texts' shared form: one decimal and a unit after a space ("984.3 ft", "70.0 %").
