@@ -14,15 +14,7 @@ namespace farsound::render
 {
 namespace
 {
-float valueOf (const RenderJob& job, Parameter p) { return job.parameters[p].value_or (parameterRow (p).defaultValue); }
-
-ParameterValues valuesOf (const RenderJob& job)
-{
-    ParameterValues values;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = valueOf (job, (Parameter) i);
-    return values;
-}
+float valueOf (const RenderJob& job, Parameter p) { return job.parameters.withDefaults()[(size_t) p]; }
 
 juce::String inBothUnits (Parameter p, float value)
 {
@@ -169,7 +161,7 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
 
     // The level drop at the nearest and the farthest distance.
     const float nearest = motion.nearest, farthest = motion.farthest;
-    const float perDoublingDb = scales::distanceAttDb (levelDropInputsOf (valuesOf (job)).perDoubling);
+    const float perDoublingDb = scales::distanceAttDb (levelDropInputsOf (job.parameters.withDefaults()).perDoubling);
     auto dropAt = [perDoublingDb] (float distance) {
         return std::log2 (std::max (scales::distanceMetresForLevelDrop (distance), 1.0)) * (double) perDoublingDb;
     };

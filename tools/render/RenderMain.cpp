@@ -52,8 +52,7 @@ bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const Re
     if (! job.path.empty())
         values[farsound::Parameter::distance] = job.path.back();
     farsound::WindowSettings window;
-    for (size_t i = 0; i < values.values.size(); ++i)
-        window.values[i] = values.values[i].value_or (window.values[i]);
+    window.values = values.withDefaults();
     window.leftPeak = summary.lastLeftPeak;
     window.rightPeak = summary.channels > 1 ? summary.lastRightPeak : 0.0f;
     return farsound::writeEditorPng (window, options.snapshot);

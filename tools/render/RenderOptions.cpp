@@ -51,10 +51,9 @@ juce::String applyPreset (ParameterSettings& parameters, const juce::String& nam
                                      [&] (const auto& p) { return name.equalsIgnoreCase (p.name); });
     if (found == locationPresets.end())
         return "unknown preset \"" + name + "\"; the presets are: " + presetNames();
-    if (! parameters[Parameter::temperature].has_value())
-        parameters[Parameter::temperature] = presetTemperatureValue (*found);
-    if (! parameters[Parameter::humidity].has_value())
-        parameters[Parameter::humidity] = presetHumidityValue (*found);
+    for (const auto& [parameter, value] : presetValues (*found))
+        if (! parameters[parameter].has_value())
+            parameters[parameter] = value;
     return {};
 }
 

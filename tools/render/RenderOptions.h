@@ -20,6 +20,15 @@ struct ParameterSettings
 
     std::optional<float>& operator[] (Parameter p) { return values[(size_t) p]; }
     const std::optional<float>& operator[] (Parameter p) const { return values[(size_t) p]; }
+
+    // Every parameter's value: the one set, else the table's default.
+    ParameterValues withDefaults() const
+    {
+        auto all = defaultValues();
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = values[i].value_or (all[i]);
+        return all;
+    }
 };
 
 struct RenderOptions

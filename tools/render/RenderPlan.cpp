@@ -67,10 +67,7 @@ SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double samp
     return { metres, samples };
 }
 
-Travel travelOf (const RenderJob& job)
-{
-    return travelFor (job.parameters[Parameter::travel].value_or (parameterRow (Parameter::travel).defaultValue));
-}
+Travel travelOf (const RenderJob& job) { return chosenTravel (job.parameters.withDefaults()); }
 
 bool needsInputLength (const RenderJob& job)
 {
