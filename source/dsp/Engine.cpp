@@ -27,7 +27,7 @@ void Engine::prepare (double sampleRate, int numChannels, const ParameterValues&
 
     for (int i = 0; i < numGlides; ++i)
         smoothers[(size_t) glides[i]].reset (rate, smoothingSeconds);
-    travelDistance.reset (rate, smoothingSeconds);
+    travelMetres.reset (rate, smoothingSeconds);
     setTargets (values, true);
 
     cascade.clear();
@@ -67,19 +67,44 @@ void Engine::setTargets (const ParameterValues& values, bool jump) noexcept
 {
     for (int i = 0; i < numGlides; ++i)
     {
-        const auto p = (size_t) glides[i];
+        const auto p = glides[i];
         if (jump)
-            smoothers[p].setCurrentAndTargetValue (values[p]);
-        else
-            smoothers[p].setTargetValue (values[p]);
+            smoothers[(size_t) p].setCurrentAndTargetValue (values[(size_t) p]);
+        else if (p != Parameter::distance) // followDistance takes it with the block
+            smoothers[(size_t) p].setTargetValue (values[(size_t) p]);
     }
-    const double distance = values[(size_t) Parameter::distance];
+    givenDistance = values[(size_t) Parameter::distance];
     if (jump)
-        travelDistance.setCurrentAndTargetValue (distance);
-    else
-        travelDistance.setTargetValue (distance);
+    {
+        travelMetres.setCurrentAndTargetValue (scales::metresForNormalisedDistance (givenDistance));
+        samplesSinceDistanceValue = longestFollowedInterval + 1;
+    }
     design = chosenDesign (values);
     travel = chosenTravel (values);
+}
+
+void Engine::followDistance (int blockLength) noexcept
+{
+    auto& glide = smoothers[(size_t) Parameter::distance];
+    if (glide.isNewTarget (givenDistance))
+    {
+        const int interval = samplesSinceDistanceValue <= longestFollowedInterval ? samplesSinceDistanceValue : blockLength;
+        const int span = std::max (interval, shortestFollow);
+        const double metres = scales::metresForNormalisedDistance (givenDistance);
+        const bool motion = std::abs (metres - travelMetres.getCurrentValue()) * rate <= fastestFollowedMetresPerSecond * span;
+        if (motion && glide.glides())
+        {
+            glide.setTargetValue (givenDistance, span);
+            travelMetres.setTargetValue (metres, span);
+        }
+        else
+        {
+            glide.setTargetValue (givenDistance);
+            travelMetres.setTargetValue (metres);
+        }
+        samplesSinceDistanceValue = 0;
+    }
+    samplesSinceDistanceValue = std::min (samplesSinceDistanceValue + blockLength, longestFollowedInterval + 1);
 }
 
 // A delay is taken once it is ready after travel is switched on (its output fades in from the

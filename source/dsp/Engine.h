@@ -24,6 +24,16 @@ public:
     static constexpr int redesignInterval = 63;
     static constexpr double smoothingSeconds = 0.02;
 
+    // A host's distance values are followed at the pace they come: each is reached over the
+    // samples since the one before it (the host's block, or its automation's grid), so a motion
+    // given block by block is heard as one smooth motion at any block size, on time when the
+    // value is the block's end. A value after a pause is reached over its own block; a change
+    // faster than sound (a thrown knob, a preset) glides over smoothingSeconds instead. No value
+    // is reached in fewer than shortestFollow samples.
+    static constexpr int shortestFollow = 64;
+    static constexpr int longestFollowedInterval = 8192;
+    static constexpr double fastestFollowedMetresPerSecond = 343.0;
+
     Engine();
     ~Engine();
     Engine (const Engine&) = delete;
@@ -39,7 +49,8 @@ public:
     void release();
 
     // Audio thread, between blocks: the controls glide to these values over 20 ms (or jump to
-    // them); the design and travel time take effect with the next block.
+    // them), the distance at the pace its values come (shortestFollow); the design and travel
+    // time take effect with the next block.
     void setTargets (const ParameterValues& values, bool jump = false) noexcept;
     // Audio thread, between blocks: an offline render waits for the diagnostics' writer rather
     // than drop a table, and makes the travel delay's memory itself when travel is switched on
@@ -78,6 +89,7 @@ private:
     void crossfadeCascades (double* frames, int count) noexcept;
     template <int numChannels>
     void delayRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept;
+    void followDistance (int blockLength) noexcept;
     void updateLevelFactors() noexcept;
     void takeOrReturnTravelDelay() noexcept;
     void publishTable();
@@ -94,12 +106,17 @@ private:
     bool isOffline = false;
 
     // The glides of the continuous controls, by parameter (the choices' entries stay unused), and
-    // the distance again in double for the travel time: a float's steps, small beside the value,
-    // would round a glide's speed by a percent and bend the pitch with it.
+    // the distance again in metres, in double, for the travel time: linear in metres, a motion's
+    // speed is constant between two values (the parameter's own scale would bend it), and a
+    // float's steps, small beside the value, would round the speed by a percent.
     std::array<LinearSmoother<float>, numParameters> smoothers;
     std::array<Parameter, numParameters> glides {}; // the continuous parameters
     int numGlides = 0;
-    LinearSmoother<double> travelDistance;
+    LinearSmoother<double> travelMetres;
+    // The distance's newest value, taken up by the next block, and the samples since the last
+    // new one (past longestFollowedInterval: a pause).
+    float givenDistance = 0.0f;
+    int samplesSinceDistanceValue = longestFollowedInterval + 1;
     // The controls at the sample being processed (the glides' values; the choices as given).
     ParameterValues controls {};
 

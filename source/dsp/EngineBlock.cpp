@@ -27,6 +27,7 @@ struct Engine::SampleRun
 
 void Engine::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
+    followDistance (std::max (numSamples, 0));
     takeOrReturnTravelDelay();
     // One body for mono and stereo; the channel count is a constant inside it.
     if (numChannels >= 2)
@@ -74,11 +75,11 @@ bool Engine::followControls (SampleRun& run, float* const* channels) noexcept
             controls[(size_t) glides[i]] = smoothers[(size_t) glides[i]].getNextValue();
         const auto inputs = designInputsOf (controls);
 
-        const double travelled = travelDistance.getNextValue();
+        const double travelled = travelMetres.getNextValue();
         // The travel time's target where the delay takes one: the source's distance when it
         // emits the sample going in now.
         if (travelDelay != nullptr && travelDelay->knotDueAfter (j))
-            run.knotTargets[j] = travelSeconds (travelled, inputs.temperature, inputs.humidity, inputs.altitude) * rate;
+            run.knotTargets[j] = travelled / speedOfSoundFromNormalised (inputs.temperature, inputs.humidity, inputs.altitude) * rate;
 
         const int old = coeffUpdateCounter;
         coeffUpdateCounter = old + 1;

@@ -28,19 +28,26 @@ public:
     }
 
     // A target within rounding of the present one changes nothing, so a glide under way goes on.
-    void setTargetValue (T value) noexcept
+    void setTargetValue (T value) noexcept { setTargetValue (value, stepsToTarget); }
+
+    // The same over `steps` samples instead of the glide's length (none: at once).
+    void setTargetValue (T value, int steps) noexcept
     {
-        if (nearlyEqual (value, target))
+        if (! isNewTarget (value))
             return;
-        if (stepsToTarget <= 0)
+        if (steps <= 0)
         {
             setCurrentAndTargetValue (value);
             return;
         }
         target = value;
-        countdown = stepsToTarget;
+        countdown = steps;
         step = (target - current) / (T) countdown;
     }
+
+    bool isNewTarget (T value) const noexcept { return ! nearlyEqual (value, target); }
+    // False until reset gives the glide a length: every target is then taken at once.
+    bool glides() const noexcept { return stepsToTarget > 0; }
 
     T getNextValue() noexcept
     {

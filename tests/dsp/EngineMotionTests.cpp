@@ -3,6 +3,7 @@
 // boundaries.
 #include "EngineRig.h"
 #include "StreamCapture.h"
+#include "ToneAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -10,44 +11,11 @@
 #include <functional>
 
 using namespace testing_support;
+using farsound::tone::HighPass;
 
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-
-// A high-pass of 8th order (Butterworth, four cookbook sections) at cornerHz, in double.
-class HighPass
-{
-public:
-    HighPass (double cornerHz, double rate)
-    {
-        const double qs[] = { 0.50979558, 0.60134489, 0.89997622, 2.56291545 };
-        const double w = 2.0 * pi * cornerHz / rate, cw = std::cos (w), sw = std::sin (w);
-        for (int k = 0; k < 4; ++k)
-        {
-            const double alpha = sw / (2.0 * qs[k]), a0 = 1.0 + alpha;
-            s[k] = { (1.0 + cw) / 2.0 / a0, -(1.0 + cw) / a0, (1.0 + cw) / 2.0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0 };
-        }
-    }
-
-    double operator() (double x)
-    {
-        for (auto& f : s)
-        {
-            const double y = f.b0 * x + f.z1;
-            f.z1 = f.b1 * x - f.a1 * y + f.z2;
-            f.z2 = f.b2 * x - f.a2 * y;
-            x = y;
-        }
-        return x;
-    }
-
-private:
-    struct Section
-    {
-        double b0, b1, b2, a1, a2, z1 = 0.0, z2 = 0.0;
-    } s[4];
-};
 
 // Runs a sine at hz and 0.5 through a processor in 64-sample blocks while setValues(p, t) moves
 // parameters over t = 0..1; each output sample goes to observe(input, output, index).

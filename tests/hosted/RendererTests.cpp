@@ -333,32 +333,36 @@ TEST_F (RendererTest, TravelTimeArrivesLateAndMovingSourcesShiftInPitch)
 
 // A pass-by glides through its closest point; timed points are where they say. The heard pitch
 // against the closed form: between two arrival times t1 and t2 a tone of f makes f (te2 - te1)
-// cycles, te the emission time with t = te + r(te) / c.
+// cycles, te the emission time with t = te + r(te) / c. The distance is on time: every 50 ms of
+// the sound is within 0.2 Hz of the closed form (a distance 20 ms late was 2.4 Hz off at the
+// closest point), and the closest point is heard within 1 ms of its time.
 TEST_F (RendererTest, APassByAndTimedPathPointsAgainstTheClosedForm)
 {
-    constexpr double rate = 48000.0, f = 1000.0, pi = 3.14159265358979323846;
+    constexpr double rate = 48000.0, f = 1000.0, pi = 3.14159265358979323846, seconds = 8.0;
     auto tone = dir.getChildFile ("tone.wav");
     {
         juce::WavAudioFormat wav;
         auto writer = farsound::createAudioWriter (wav, tone.createOutputStream(), rate, 1, 32);
-        juce::AudioBuffer<float> b (1, 8 * 48000);
+        juce::AudioBuffer<float> b (1, (int) (seconds * rate));
         for (int i = 0; i < b.getNumSamples(); ++i)
             b.setSample (0, i, (float) (0.5 * std::sin (2.0 * pi * f * i / rate)));
         writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
     }
     const double c = farsound::speedOfSoundFromNormalised (farsound::defaultOf (farsound::Parameter::temperature),
                                                            farsound::defaultOf (farsound::Parameter::humidity), 0.0f);
-    const double middle = (8 * 48000 - 1) / 2.0 / rate;
+    const double middle = (seconds * rate - 1) / 2.0 / rate;
     const struct
     {
         const char* name;
         juce::StringArray options;
         std::function<double (double)> metresAt;
+        double closestHeardAt; // 0: no closest point to time
     } paths[] = {
-        { "pass-by", { "--pass-by", "90km/h,15m" }, [=] (double t) { return std::hypot (15.0, 25.0 * (t - middle)); } },
+        { "pass-by", { "--pass-by", "90km/h,15m" }, [=] (double t) { return std::hypot (15.0, 25.0 * (t - middle)); }, middle + 15.0 / c },
         { "timed",
           { "--path", "0s:500m,4s:20m,8000ms:500m" },
-          [] (double t) { return t < 4.0 ? 500.0 - 480.0 * t / 4.0 : 20.0 + 480.0 * std::min (t - 4.0, 4.0) / 4.0; } },
+          [] (double t) { return t < 4.0 ? 500.0 - 480.0 * t / 4.0 : 20.0 + 480.0 * std::min (t - 4.0, 4.0) / 4.0; },
+          0.0 },
     };
     for (const auto& p : paths)
     {
@@ -375,25 +379,58 @@ TEST_F (RendererTest, APassByAndTimedPathPointsAgainstTheClosedForm)
                 ((lo + hi) / 2.0 + p.metresAt ((lo + hi) / 2.0) / c > t ? hi : lo) = (lo + hi) / 2.0;
             return lo;
         };
-        // Windows of 50 ms after the first arrival, away from the closest point and the path's
-        // corners (there the plug-in's 20 ms smoothing of the distance shows).
-        for (double at : { 2.0, 3.0, 5.5, 6.5 })
+        // The heard pitch over [at, at + length), and the closed form's over the same cycles.
+        struct Pitch
         {
-            std::vector<float> x (audio.getReadPointer (0) + (int) (at * rate), audio.getReadPointer (0) + (int) ((at + 0.05) * rate));
+            double heard, expected;
+        };
+        auto pitchOver = [&] (double at, double length) {
+            const int from = (int) (at * rate), to = (int) ((at + length) * rate);
             double first = -1.0, last = -1.0;
             int crossings = 0;
-            for (size_t i = 1; i < x.size(); ++i)
-                if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            for (int i = from + 1; i < to; ++i)
+            {
+                const float a = audio.getSample (0, i - 1), b = audio.getSample (0, i);
+                if (a < 0.0f && b >= 0.0f)
                 {
-                    const double t = at + (i - 1 + x[i - 1] / (x[i - 1] - x[i])) / rate;
+                    const double t = (i - 1 + a / (a - b)) / rate;
                     if (first < 0.0)
                         first = t;
                     last = t;
                     ++crossings;
                 }
-            const double heard = (crossings - 1) / (last - first);
-            const double expected = f * (emittedAt (last) - emittedAt (first)) / (last - first);
-            EXPECT_NEAR (heard, expected, 0.5) << p.name << " at " << at << " s";
+            }
+            return Pitch { (crossings - 1) / (last - first), f * (emittedAt (last) - emittedAt (first)) / (last - first) };
+        };
+
+        // Every 50 ms from the first sound's arrival to the last's, corners and closest point included.
+        const double firstHeard = p.metresAt (0.0) / c, lastHeard = seconds + p.metresAt (seconds) / c;
+        double worst = 0.0, worstAt = 0.0;
+        for (double at = firstHeard + 0.05; at + 0.1 < lastHeard; at += 0.05)
+        {
+            const auto pitch = pitchOver (at, 0.05);
+            if (std::abs (pitch.heard - pitch.expected) > std::abs (worst))
+            {
+                worst = pitch.heard - pitch.expected;
+                worstAt = at;
+            }
+        }
+        EXPECT_LE (std::abs (worst), 0.2) << p.name << ": " << worst << " Hz at " << worstAt << " s";
+
+        // The closest point is heard where the pitch passes the source's: found between 10 ms
+        // windows 2 ms apart, by linear interpolation.
+        if (p.closestHeardAt > 0.0)
+        {
+            double previousAt = 0.0, previousHz = 0.0, heardAt = 0.0;
+            for (double centre = p.closestHeardAt - 0.05; centre < p.closestHeardAt + 0.05; centre += 0.002)
+            {
+                const double hz = pitchOver (centre - 0.005, 0.01).heard;
+                if (previousAt > 0.0 && previousHz > f && hz <= f)
+                    heardAt = previousAt + (centre - previousAt) * (previousHz - f) / (previousHz - hz);
+                previousAt = centre;
+                previousHz = hz;
+            }
+            EXPECT_NEAR (heardAt, p.closestHeardAt, 0.001) << p.name;
         }
     }
 }

@@ -161,62 +161,62 @@ inline std::vector<OutputScenario> outputScenarios()
 inline const std::vector<std::uint64_t>& recordedScenarioHashes()
 {
     static const std::vector<std::uint64_t> hashes {
-        0x5a5c708468f8f11aull, // Classic/Off 8000 Hz mono moving
-        0xd43ba4972260e976ull, // Classic/Off 8000 Hz stereo moving
-        0xa76c4cf79138f759ull, // Classic/Off 44100 Hz mono moving
-        0xe587b09f9ddd499dull, // Classic/Off 44100 Hz stereo moving
-        0x146c56d5e916e674ull, // Classic/Off 96000 Hz mono moving
-        0xf8ac788d5065417cull, // Classic/Off 96000 Hz stereo moving
-        0xe486652e4b0a59e1ull, // Classic/Off 192000 Hz mono moving
-        0xc6e575359625d431ull, // Classic/Off 192000 Hz stereo moving
-        0x38f5a96b94ea28dfull, // Classic/Doppler 8000 Hz mono moving
-        0x21658b0d867b2162ull, // Classic/Doppler 8000 Hz stereo moving
-        0x691789493ba31e02ull, // Classic/Doppler 44100 Hz mono moving
-        0x45d95548f344f5c7ull, // Classic/Doppler 44100 Hz stereo moving
-        0xf5a31a5775987cd4ull, // Classic/Doppler 96000 Hz mono moving
-        0x1be6d3b16d4c3ff8ull, // Classic/Doppler 96000 Hz stereo moving
-        0x4d184620c0db90b5ull, // Classic/Doppler 192000 Hz mono moving
-        0xd865feb875b988b0ull, // Classic/Doppler 192000 Hz stereo moving
-        0xe2713079096a00f6ull, // Classic/Delay 8000 Hz mono moving
-        0xe24393528d53d3a8ull, // Classic/Delay 8000 Hz stereo moving
-        0xc991093beb7022e0ull, // Classic/Delay 44100 Hz mono moving
-        0x6e41de100e664cb1ull, // Classic/Delay 44100 Hz stereo moving
-        0x44f5650105cbf762ull, // Classic/Delay 96000 Hz mono moving
-        0x7a0667e5166e1b8full, // Classic/Delay 96000 Hz stereo moving
-        0xa6174360d6a2e7d8ull, // Classic/Delay 192000 Hz mono moving
-        0x47d22606b249d352ull, // Classic/Delay 192000 Hz stereo moving
-        0xc1de7a195a60b289ull, // Precise/Off 8000 Hz mono moving
-        0xa0aee7e44ea41103ull, // Precise/Off 8000 Hz stereo moving
-        0x3411988ee20d072aull, // Precise/Off 44100 Hz mono moving
-        0x4d2684d16f35ceffull, // Precise/Off 44100 Hz stereo moving
-        0x1ed38989136648f3ull, // Precise/Off 96000 Hz mono moving
-        0xf698d8aaf382e064ull, // Precise/Off 96000 Hz stereo moving
-        0xd20dd32a488b0361ull, // Precise/Off 192000 Hz mono moving
-        0xa174d796a37e3fccull, // Precise/Off 192000 Hz stereo moving
-        0x32bae9b51f45c42aull, // Precise/Doppler 8000 Hz mono moving
-        0x2fc7ef02336ad6c1ull, // Precise/Doppler 8000 Hz stereo moving
-        0x718f3d96c04c2bf8ull, // Precise/Doppler 44100 Hz mono moving
-        0x5c783e6ee0aa50a6ull, // Precise/Doppler 44100 Hz stereo moving
-        0x78f9dc3fa5a5682eull, // Precise/Doppler 96000 Hz mono moving
-        0x54c3eda6eac12174ull, // Precise/Doppler 96000 Hz stereo moving
-        0x5c5d98471dcd71f0ull, // Precise/Doppler 192000 Hz mono moving
-        0x39da301ef0d0e14full, // Precise/Doppler 192000 Hz stereo moving
-        0x345f00c3a3ee3e4full, // Precise/Delay 8000 Hz mono moving
-        0x744d6d84b83f43a0ull, // Precise/Delay 8000 Hz stereo moving
-        0xb029f5ed130a5d17ull, // Precise/Delay 44100 Hz mono moving
-        0xef73c69a62a2d977ull, // Precise/Delay 44100 Hz stereo moving
-        0x836314ee3bf19dd2ull, // Precise/Delay 96000 Hz mono moving
-        0xd23b0306a6d76507ull, // Precise/Delay 96000 Hz stereo moving
-        0x2042d472ff00bb20ull, // Precise/Delay 192000 Hz mono moving
-        0x77c0f92fa446f502ull, // Precise/Delay 192000 Hz stereo moving
+        0xe1813e7663925832ull, // Classic/Off 8000 Hz mono moving
+        0x2614e8752f4a16e0ull, // Classic/Off 8000 Hz stereo moving
+        0xaf95c733c5e74f13ull, // Classic/Off 44100 Hz mono moving
+        0x96b5bcda5e965192ull, // Classic/Off 44100 Hz stereo moving
+        0x3f1c7442a51d662aull, // Classic/Off 96000 Hz mono moving
+        0x3db5cf9bae4c4a6bull, // Classic/Off 96000 Hz stereo moving
+        0x7b65d03df1c0262bull, // Classic/Off 192000 Hz mono moving
+        0x5e0babf629915da0ull, // Classic/Off 192000 Hz stereo moving
+        0x0d6b634dd6fd99a3ull, // Classic/Doppler 8000 Hz mono moving
+        0xad60cece1ee787cbull, // Classic/Doppler 8000 Hz stereo moving
+        0x54b4c10a203d9d50ull, // Classic/Doppler 44100 Hz mono moving
+        0x21875de5742a2d5bull, // Classic/Doppler 44100 Hz stereo moving
+        0x3c08fdd5f052f1f5ull, // Classic/Doppler 96000 Hz mono moving
+        0xcb1142322b746ecfull, // Classic/Doppler 96000 Hz stereo moving
+        0xf1fbd57593bc18b1ull, // Classic/Doppler 192000 Hz mono moving
+        0x7f6b74a1124abd64ull, // Classic/Doppler 192000 Hz stereo moving
+        0xe0874901fd9704ceull, // Classic/Delay 8000 Hz mono moving
+        0xac527493d65ee1e7ull, // Classic/Delay 8000 Hz stereo moving
+        0x4e5bc609c8ee0464ull, // Classic/Delay 44100 Hz mono moving
+        0x995780f65076d39dull, // Classic/Delay 44100 Hz stereo moving
+        0x9a846bdae33af29eull, // Classic/Delay 96000 Hz mono moving
+        0xe55a26b3dea99669ull, // Classic/Delay 96000 Hz stereo moving
+        0xdfd1792ac7399a7aull, // Classic/Delay 192000 Hz mono moving
+        0x6d817e71b867b948ull, // Classic/Delay 192000 Hz stereo moving
+        0x15ee222f7b0c690cull, // Precise/Off 8000 Hz mono moving
+        0x7447a81c38d40db6ull, // Precise/Off 8000 Hz stereo moving
+        0x5b5a717c6cb20afaull, // Precise/Off 44100 Hz mono moving
+        0x2814e073e3203089ull, // Precise/Off 44100 Hz stereo moving
+        0x21462295146d1b7full, // Precise/Off 96000 Hz mono moving
+        0xcc6ad4692fce25c2ull, // Precise/Off 96000 Hz stereo moving
+        0x577d5312ac4e2b73ull, // Precise/Off 192000 Hz mono moving
+        0x4f76e7ef66557fb0ull, // Precise/Off 192000 Hz stereo moving
+        0x3679c42a7fbd53b6ull, // Precise/Doppler 8000 Hz mono moving
+        0x79a093687d04658eull, // Precise/Doppler 8000 Hz stereo moving
+        0xeb0e29b1ec27f13dull, // Precise/Doppler 44100 Hz mono moving
+        0x731a911130f2d728ull, // Precise/Doppler 44100 Hz stereo moving
+        0xc744b8fddb60977cull, // Precise/Doppler 96000 Hz mono moving
+        0x95ca9848a36325dcull, // Precise/Doppler 96000 Hz stereo moving
+        0x65b14aadf8f83de6ull, // Precise/Doppler 192000 Hz mono moving
+        0x095459923e51fd3aull, // Precise/Doppler 192000 Hz stereo moving
+        0x8db6e59ccd9537b8ull, // Precise/Delay 8000 Hz mono moving
+        0xaa2bb8271985ae1eull, // Precise/Delay 8000 Hz stereo moving
+        0x50b4080a5352e49full, // Precise/Delay 44100 Hz mono moving
+        0xb4e28333ffbec7b3ull, // Precise/Delay 44100 Hz stereo moving
+        0xfd7aa1abea39c479ull, // Precise/Delay 96000 Hz mono moving
+        0xf8ce567323ed37bbull, // Precise/Delay 96000 Hz stereo moving
+        0x170e90541550de19ull, // Precise/Delay 192000 Hz mono moving
+        0xb0c0abd0c9d4182aull, // Precise/Delay 192000 Hz stereo moving
         0x7d362b7fb7205e69ull, // Classic/Doppler 48000 Hz stereo steady
         0x7d362b7fb7205e69ull, // Classic/Delay 48000 Hz stereo steady
-        0x03899044a503a254ull, // Classic/Off 48000 Hz mono moving with switches
-        0x2ce45c73e87ac8e5ull, // Classic/Off 48000 Hz stereo moving with switches
+        0x77b228e069e31416ull, // Classic/Off 48000 Hz mono moving with switches
+        0x229a7c337e9441aaull, // Classic/Off 48000 Hz stereo moving with switches
         0xa7a5db08054ae856ull, // Precise/Doppler 48000 Hz stereo steady
         0xa7a5db08054ae856ull, // Precise/Delay 48000 Hz stereo steady
-        0x9edf5da353ee5df5ull, // Precise/Off 48000 Hz mono moving with switches
-        0x1d2ac0e7912f8b5bull, // Precise/Off 48000 Hz stereo moving with switches
+        0x5a08ffc3ed5316a3ull, // Precise/Off 48000 Hz mono moving with switches
+        0xf20cb0de699c64eaull, // Precise/Off 48000 Hz stereo moving with switches
     };
     return hashes;
 }

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <vector>
 
-// Measurements of a recorded tone: its frequency from its zero crossings, and its THD+N.
+// Measurements of a recorded tone: its frequency from its zero crossings, its THD+N, and a
+// high-pass to find what lies above it.
 namespace farsound::tone
 {
 constexpr double pi = 3.14159265358979323846;
@@ -25,6 +26,40 @@ inline double toneFrequency (const std::vector<float>& x, size_t from, size_t to
         }
     return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
 }
+
+// A high-pass of 8th order (Butterworth, four cookbook sections) at cornerHz, in double.
+class HighPass
+{
+public:
+    HighPass (double cornerHz, double rate)
+    {
+        const double qs[] = { 0.50979558, 0.60134489, 0.89997622, 2.56291545 };
+        const double w = 2.0 * pi * cornerHz / rate, cw = std::cos (w), sw = std::sin (w);
+        for (int k = 0; k < 4; ++k)
+        {
+            const double alpha = sw / (2.0 * qs[k]), a0 = 1.0 + alpha;
+            s[k] = { (1.0 + cw) / 2.0 / a0, -(1.0 + cw) / a0, (1.0 + cw) / 2.0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0 };
+        }
+    }
+
+    double operator() (double x)
+    {
+        for (auto& f : s)
+        {
+            const double y = f.b0 * x + f.z1;
+            f.z1 = f.b1 * x - f.a1 * y + f.z2;
+            f.z2 = f.b2 * x - f.a2 * y;
+            x = y;
+        }
+        return x;
+    }
+
+private:
+    struct Section
+    {
+        double b0, b1, b2, a1, a2, z1 = 0.0, z2 = 0.0;
+    } s[4];
+};
 
 // THD+N of a stretch of a sine of known frequency: the residual after a least-squares fit of
 // sine, cosine and offset, relative to the fitted tone, in dB.

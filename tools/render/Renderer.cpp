@@ -136,7 +136,9 @@ public:
 
 // The input through the plug-in, block by block in emission time. The distance follows the
 // path as automation on a grid of its own, every 64 samples of the input's timeline: blocks are
-// split at the grid's points, so the output is the same for every block size.
+// split at the grid's points, so the output is the same for every block size. Each point gives
+// the distance of the step's last sample: the plug-in reaches a moving value over the samples
+// until the next one, on the last, so the path is heard on time.
 class Emission
 {
 public:
@@ -179,7 +181,8 @@ public:
         {
             const auto at = position + done;
             if (distance != nullptr && at % automationInterval == 0)
-                distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt ((double) at)));
+                distance->setValueNotifyingHost (
+                    (float) scales::normalisedDistanceForMetres (path.metresAt ((double) (at + automationInterval - 1))));
             const int piece = distance == nullptr
                                   ? n
                                   : (int) juce::jmin ((juce::int64) (n - done), automationInterval - at % automationInterval);
