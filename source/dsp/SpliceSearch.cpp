@@ -26,7 +26,10 @@ int windowCountFor (double sampleRate) noexcept
 
 int reachFor (double sampleRate) noexcept { return std::max (1, (int) std::lround (SpliceSearch::reachSeconds * sampleRate)); }
 
-int regionCapacityFor (double sampleRate) noexcept { return windowCountFor (sampleRate) + 2 * reachFor (sampleRate) / strideFor (sampleRate) + 2; }
+int regionCapacityFor (double sampleRate) noexcept
+{
+    return windowCountFor (sampleRate) + 2 * reachFor (sampleRate) / strideFor (sampleRate) + 2;
+}
 
 double likeness (double cross, double a, double b) noexcept { return a > silence && b > silence ? cross / std::sqrt (a * b) : 0.0; }
 } // namespace
@@ -44,8 +47,8 @@ SpliceSearch::SpliceSearch (int numChannels, double sampleRate)
 
 std::size_t SpliceSearch::memoryBytes (int numChannels, double sampleRate) noexcept
 {
-    return (std::size_t) std::clamp (numChannels, 1, maxChannels) * (std::size_t) (windowCountFor (sampleRate) + regionCapacityFor (sampleRate))
-           * sizeof (float);
+    return (std::size_t) std::clamp (numChannels, 1, maxChannels)
+           * (std::size_t) (windowCountFor (sampleRate) + regionCapacityFor (sampleRate)) * sizeof (float);
 }
 
 double SpliceSearch::score (double alike, std::int64_t shift, double nominal) const noexcept
@@ -67,7 +70,8 @@ double SpliceSearch::likenessAt (const Ring& ring, std::int64_t from, std::int64
     return likeness (cross, a, b);
 }
 
-SpliceSearch::Match SpliceSearch::find (const Ring& ring, std::int64_t from, std::int64_t lowest, std::int64_t highest, double nominal) noexcept
+SpliceSearch::Match SpliceSearch::find (const Ring& ring, std::int64_t from, std::int64_t lowest, std::int64_t highest,
+                                        double nominal) noexcept
 {
     lowest = std::max (lowest, (std::int64_t) std::ceil (nominal - reachSamples));
     highest = std::min (highest, (std::int64_t) std::floor (nominal + reachSamples));

@@ -127,7 +127,8 @@ TEST (EngineDelaySplice, APassingToneKeepsItsLevelAndPitch)
 {
     const double seconds = 4.0;
     const auto input = sine (1000.0, (size_t) (seconds * rate));
-    const auto out = throughDelayMode (input, [seconds] (double t) { return passByMetres (t, seconds); }, 1.0f);
+    const auto out = throughDelayMode (
+        input, [seconds] (double t) { return passByMetres (t, seconds); }, 1.0f);
     const long from = (long) (0.3 * rate), to = (long) out.size();
 
     const auto dips = dipsOf (out, from, to);
@@ -151,7 +152,8 @@ TEST (EngineDelaySplice, PassingPinkNoiseKeepsItsLevel)
     // input's long-run level.
     const double seconds = 4.0;
     const auto input = pinkNoise ((size_t) (seconds * rate));
-    const auto out = throughDelayMode (input, [seconds] (double t) { return passByMetres (t, seconds); }, dry);
+    const auto out = throughDelayMode (
+        input, [seconds] (double t) { return passByMetres (t, seconds); }, dry);
     const long from = (long) (0.3 * rate), to = (long) out.size();
     const double steady = rmsDb (input, 0, (long) input.size());
     auto spread = [&] (const std::vector<float>& x) {
@@ -165,8 +167,8 @@ TEST (EngineDelaySplice, PassingPinkNoiseKeepsItsLevel)
     };
     const auto [inLow, inHigh] = spread (input);
     const auto [outLow, outHigh] = spread (out);
-    std::cout << "pass-by pink noise: 50 ms windows from " << outLow << " to " << outHigh << " dB (the input's own: " << inLow
-              << " to " << inHigh << " dB)\n";
+    std::cout << "pass-by pink noise: 50 ms windows from " << outLow << " to " << outHigh << " dB (the input's own: " << inLow << " to "
+              << inHigh << " dB)\n";
     ASSERT_GT (inLow, -0.75); // else the test noise is too uneven to show a splice
     ASSERT_LT (inHigh, 0.75);
     EXPECT_GE (outLow, -1.5);
@@ -177,7 +179,8 @@ TEST (EngineDelaySplice, AThrownDistanceDoesNotDipATone)
 {
     // 100 m to 200 m at 1 s.
     const auto input = sine (1000.0, (size_t) (3.0 * rate));
-    const auto out = throughDelayMode (input, [] (double t) { return t < 1.0 ? 100.0 : 200.0; }, 1.0f);
+    const auto out = throughDelayMode (
+        input, [] (double t) { return t < 1.0 ? 100.0 : 200.0; }, 1.0f);
     const auto dips = dipsOf (out, (long) (0.5 * rate), (long) out.size());
     std::cout << "100 m to 200 m tone: deepest dip under neighbours " << dips.windows << " dB (50 ms windows), " << dips.short10ms
               << " dB (10 ms windows)\n";
