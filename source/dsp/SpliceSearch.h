@@ -10,8 +10,8 @@
 // (the largest normalised cross-correlation, a little in favour of shifts near the nominal one).
 // A tone then lands in phase, within half its period of the nominal delay; noise finds no match
 // and is crossfaded at equal power. The comparison covers a few milliseconds and, at rates above
-// 48 kHz, every (rate / 48 kHz)-th sample and shift, refined around the best: its cost does not
-// grow with the rate.
+// 48 kHz, every (rate / 48 kHz, rounded)-th sample and shift, refined around the best: its cost
+// (about 0.2 million multiplications per channel) does not grow with the rate.
 namespace farsound
 {
 class SpliceSearch
@@ -40,10 +40,10 @@ public:
     // Message thread: allocates the search's scratch memory.
     SpliceSearch (int numChannels, double sampleRate);
 
-    // The memory a search of these dimensions holds, in bytes.
+    // Any thread: the memory a search of these dimensions holds, in bytes.
     static std::size_t memoryBytes (int numChannels, double sampleRate) noexcept;
 
-    // Samples the comparison spans, and the reach in samples.
+    // Any thread: samples the comparison spans, and the reach in samples.
     int span() const noexcept { return stride * windowCount; }
     int reach() const noexcept { return reachSamples; }
 
