@@ -1,11 +1,9 @@
 #include "TravelDelay.h"
 
+#include "FloatDot.h"
+
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace farsound
 {
@@ -19,29 +17,9 @@ constexpr double blendSamples = 16.0;
 // Delays closer than this (in samples) are the same delay.
 constexpr double sameDelay = 1.0e-6;
 
-float dot (const float* a, const float* b, int n) noexcept
-{
-#if defined(__SSE2__)
-    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        s0 = _mm_add_ps (s0, _mm_mul_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (b + i)));
-        s1 = _mm_add_ps (s1, _mm_mul_ps (_mm_loadu_ps (a + i + 4), _mm_loadu_ps (b + i + 4)));
-    }
-    for (; i < n; i += 4)
-        s0 = _mm_add_ps (s0, _mm_mul_ps (_mm_loadu_ps (a + i), _mm_loadu_ps (b + i)));
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, _mm_add_ps (s0, s1));
-    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-#else
-    float s[4] {};
-    for (int i = 0; i < n; i += 4)
-        for (int k = 0; k < 4; ++k)
-            s[k] += a[i + k] * b[i + k];
-    return (s[0] + s[1]) + (s[2] + s[3]);
-#endif
-}
+// A splice whose best match is less alike than this finds nothing like the old reading: it goes to
+// the travel time itself.
+constexpr double unrelatedBelow = 0.5;
 
 std::int64_t historyFor (double sampleRate, double maxDelaySeconds) noexcept
 {
@@ -49,12 +27,14 @@ std::int64_t historyFor (double sampleRate, double maxDelaySeconds) noexcept
 }
 
 float smoothstep (double t) noexcept { return (float) (t * t * (3.0 - 2.0 * t)); }
+
+double smoothstepExact (double t) noexcept { return t * t * (3.0 - 2.0 * t); }
 } // namespace
 
 TravelDelay::TravelDelay (int numChannels, double sampleRate, double maxDelaySeconds)
     : kernels (FractionalKernels::shared()), channels (std::clamp (numChannels, 1, maxChannels)), rate (sampleRate),
       longest (maxDelaySeconds * sampleRate), capacity (historyFor (sampleRate, maxDelaySeconds)),
-      fadeLength (std::max (1, (int) std::lround (fadeSeconds * sampleRate)))
+      fadeLength (std::max (1, (int) std::lround (fadeSeconds * sampleRate))), search (channels, sampleRate)
 {
     for (int c = 0; c < channels; ++c)
         ring[c].assign ((size_t) (capacity + FractionalKernels::maxTaps), 0.0f);
@@ -65,7 +45,7 @@ std::size_t TravelDelay::memoryBytes (int numChannels, double sampleRate, double
 {
     const auto history = historyFor (sampleRate, maxDelaySeconds);
     return (size_t) std::clamp (numChannels, 1, maxChannels) * (size_t) (history + FractionalKernels::maxTaps) * sizeof (float)
-           + (size_t) (history / knotSpacing + 4) * sizeof (double);
+           + (size_t) (history / knotSpacing + 4) * sizeof (double) + SpliceSearch::memoryBytes (numChannels, sampleRate);
 }
 
 void TravelDelay::addKnot (double target) noexcept
@@ -138,13 +118,66 @@ TravelDelay::Source TravelDelay::wanted (Travel mode) const noexcept
         case Travel::doppler:
             return { Source::gliding, 0.0 };
         case Travel::delay:
-            if (current.kind == Source::fixed && std::abs (current.delay - delay) <= sameDelay)
+            if (current.kind == Source::fixed && std::abs (current.nominal - delay) <= sameDelay)
                 return current;
-            return { Source::fixed, delay };
+            return { Source::fixed, delay, delay };
         case Travel::off:
             break;
     }
     return { Source::direct, 0.0 };
+}
+
+// From the fixed delay read now to one standing for `nominal`: the delay whose reading matches the
+// current one best, within the search's reach of nominal, and how alike the two are (which sets
+// the fade's law). Without a match, nominal itself, faded at the power of the two readings there.
+TravelDelay::Source TravelDelay::splice (double nominal) noexcept
+{
+    const double old = current.delay;
+    const std::int64_t reach = search.reach(), span = search.span();
+    std::int64_t lowest = std::max ((std::int64_t) std::ceil (nominal - (double) reach - old), (std::int64_t) std::ceil (-old));
+    std::int64_t highest = std::min ((std::int64_t) std::floor (nominal + (double) reach - old), (std::int64_t) std::floor (longest - old));
+    // The stretch compared: the fade's middle, or earlier where a shorter delay has not received it.
+    const std::int64_t oldWhole = written - (std::int64_t) std::ceil (old);
+    const std::int64_t from = std::min (oldWhole + fadeLength / 2 - span / 2, written + 1 - span + std::min<std::int64_t> (lowest, 0));
+    const std::int64_t oldest = written - capacity + 1;
+    highest = std::min (highest, from - oldest);
+    if (highest < lowest || from < oldest)
+    {
+        fadeLikeness = 0.0;
+        return { Source::fixed, nominal, nominal };
+    }
+
+    const SpliceSearch::Ring stored { { ring[0].data(), ring[channels - 1].data() }, channels, capacity };
+    const auto match = search.find (stored, from, lowest, highest, nominal - old);
+    if (match.likeness < unrelatedBelow)
+    {
+        fadeLikeness = std::clamp (match.likenessNominal, 0.0, 1.0);
+        return { Source::fixed, nominal, nominal };
+    }
+    fadeLikeness = std::clamp (match.likeness, 0.0, 1.0);
+    return { Source::fixed, old + (double) match.shift, nominal };
+}
+
+// A change of source starts a fade, except a splice that lands where the delay already reads: it
+// takes the new aim and waits a fade's length before searching again.
+void TravelDelay::startChange (Source next) noexcept
+{
+    fadeLikeness = 1.0;
+    if (next.kind == Source::fixed && current.kind == Source::fixed)
+    {
+        if (searchHold > 0)
+            return;
+        next = splice (next.nominal);
+        if (std::abs (next.delay - current.delay) <= sameDelay)
+        {
+            current.nominal = next.nominal;
+            searchHold = fadeLength;
+            return;
+        }
+    }
+    incoming = next;
+    fading = true;
+    fadePosition = 0;
 }
 
 void TravelDelay::readAt (const Position& at, float* out) noexcept
@@ -206,15 +239,13 @@ void TravelDelay::process (float* frame, int numChannels, Travel mode) noexcept
             current = wanted (mode);
     }
 
+    if (searchHold > 0)
+        --searchHold;
     if (! fading)
     {
         const auto next = wanted (mode);
-        if (next.kind != current.kind || next.delay != current.delay)
-        {
-            incoming = next;
-            fading = true;
-            fadePosition = 0;
-        }
+        if (next.kind != current.kind || next.delay != current.delay || next.nominal != current.nominal)
+            startChange (next);
     }
 
     float out[maxChannels];
@@ -223,9 +254,23 @@ void TravelDelay::process (float* frame, int numChannels, Travel mode) noexcept
     {
         float in[maxChannels];
         read (incoming, glide, frame, in);
-        const float toIncoming = smoothstep ((double) ++fadePosition / fadeLength);
-        for (int c = 0; c < channels; ++c)
-            out[c] += toIncoming * (in[c] - out[c]);
+        const double t = (double) ++fadePosition / fadeLength;
+        if (fadeLikeness >= 1.0)
+        {
+            const float toIncoming = smoothstep (t);
+            for (int c = 0; c < channels; ++c)
+                out[c] += toIncoming * (in[c] - out[c]);
+        }
+        else
+        {
+            // Gains x and 1 - x scaled so that, for readings of equal power and this correlation,
+            // the sum keeps their power: equal power for unrelated readings.
+            const double x = smoothstepExact (t), y = 1.0 - x;
+            const double scale = 1.0 / std::sqrt (x * x + y * y + 2.0 * fadeLikeness * x * y);
+            const auto toIncoming = (float) (x * scale), toCurrent = (float) (y * scale);
+            for (int c = 0; c < channels; ++c)
+                out[c] = toCurrent * out[c] + toIncoming * in[c];
+        }
         if (fadePosition == fadeLength)
         {
             current = incoming;

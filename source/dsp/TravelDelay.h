@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FractionalKernels.h"
+#include "SpliceSearch.h"
 #include "Travel.h"
 
 #include <cstddef>
@@ -17,8 +18,13 @@
 //
 // The output reads the stored signal between its samples through band-limited kernels. In the
 // Delay mode the read point does not glide: it moves to the travel time of the newest distance in
-// crossfades of 50 ms, one at a time, so a thrown knob does not sweep the pitch. Changes of mode
-// crossfade the same way.
+// crossfades of 50 ms, one at a time, so a thrown knob does not sweep the pitch. Such a splice
+// lands where the signal matches the one it leaves (SpliceSearch: a tone in phase, within half its
+// period of the travel time, at most SpliceSearch::reachSeconds off) and is crossfaded for the
+// power of the two readings' sum to stay the same (amplitude-complementary for alike readings,
+// equal power for unrelated ones); a match that needs no move moves nothing. The delay then keeps
+// that landing point until the travel time changes again, and the next splice aims at the travel
+// time itself: the offset never accumulates. Changes of mode crossfade amplitude-complementary.
 namespace farsound
 {
 class TravelDelay
@@ -55,7 +61,8 @@ public:
     // Off and faded out: the output is the input, and the delay may be let go.
     bool isIdle() const noexcept { return ! fading && current.kind == Source::direct && lastMode == Travel::off; }
 
-    // The delay of the last output frame, in samples (0 while it passes the input through).
+    // The delay of the last output frame, in samples (0 while it passes the input through). In
+    // the Delay mode, the delay read: up to SpliceSearch::reachSeconds off the travel time.
     double currentDelay() const noexcept;
 
 private:
@@ -68,7 +75,8 @@ private:
             gliding,
             fixed
         } kind = direct;
-        double delay = 0.0;
+        double delay = 0.0;   // the delay read (fixed)
+        double nominal = 0.0; // the travel time it stands for (fixed): the splice's aim
     };
 
     // A point of the stored signal: a sample index and a fraction of a sample.
@@ -86,6 +94,8 @@ private:
     void readAt (const Position& at, float* out) noexcept;
     const float* slot (int channel, std::int64_t sample) const noexcept;
     Source wanted (Travel mode) const noexcept;
+    Source splice (double nominal) noexcept;
+    void startChange (Source next) noexcept;
     double knot (std::int64_t k) const noexcept { return knots[(size_t) (k % (std::int64_t) knots.size())]; }
 
     const FractionalKernels& kernels;
@@ -104,6 +114,9 @@ private:
     Source current, incoming;
     bool fading = false, started = false, fadeIn = true;
     int fadeLength, fadePosition = 0;
+    double fadeLikeness = 1.0; // the two readings' correlation: 1 fades amplitude-complementary
+    int searchHold = 0;        // frames before a splice that moved nothing may search again
+    SpliceSearch search;
     Travel lastMode = Travel::off;
     alignas (16) float kernel[FractionalKernels::maxTaps] {};
 };

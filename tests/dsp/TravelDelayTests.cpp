@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -191,4 +192,110 @@ TEST (TravelDelay, ASourceAtTheListenerIsHeardWholeWhileItMovesAway)
                                                         [] (float a, float b) { return std::abs (a) < std::abs (b); }));
         ASSERT_NEAR (peak, 0.5f, 0.005f) << start;
     }
+}
+
+namespace
+{
+// A moving source in Delay mode at `hz` (a tone; 0: white noise) and the given rate: the delay
+// (in samples) starts at startSeconds and changes by `speed` seconds per second. Returns the
+// output and the largest distance between the delay read and the newest target.
+struct Spliced
+{
+    std::vector<float> in, out;
+    double furthestFromTarget = 0.0;
+};
+
+Spliced spliceRun (double sampleRate, double hz, double startSeconds, double speed, double seconds)
+{
+    Spliced r;
+    const auto length = (size_t) (seconds * sampleRate);
+    r.in.resize (length);
+    std::uint32_t state = 987654321u;
+    for (size_t n = 0; n < length; ++n)
+    {
+        state = state * 1664525u + 1013904223u;
+        r.in[n] = hz > 0.0 ? (float) (0.5 * std::sin (2.0 * pi * hz * (double) n / sampleRate))
+                           : (float) (((double) (state >> 8) / (double) (1u << 24) - 0.5) * 0.5);
+    }
+    TravelDelay delay (1, sampleRate, 1.0);
+    delay.startWithoutFade();
+    r.out.resize (length);
+    double target = 0.0;
+    for (size_t n = 0; n < length; ++n)
+    {
+        if (delay.knotDue())
+            delay.addKnot (target = (startSeconds + speed * (double) n / sampleRate) * sampleRate);
+        float frame = r.in[n];
+        delay.process (&frame, 1, Travel::delay);
+        r.out[n] = frame;
+        r.furthestFromTarget = std::max (r.furthestFromTarget, std::abs (delay.currentDelay() - target));
+    }
+    return r;
+}
+
+double levelDb (const std::vector<float>& x, size_t from, size_t length)
+{
+    double sum = 0.0;
+    for (size_t n = from; n < from + length; ++n)
+        sum += (double) x[n] * x[n];
+    return 10.0 * std::log10 (sum / (double) length + 1.0e-30);
+}
+} // namespace
+
+TEST (TravelDelay, DelayModeSplicesKeepTheLevelPitchAndTiming)
+{
+    // A source receding and one approaching at 25 m/s (0.073 s of delay per second): the delay
+    // splices about every 50 ms. A tone keeps its level in every 10 ms window and its pitch;
+    // white noise keeps its level in 50 ms windows; the delay read stays within the search's
+    // reach of the target, plus what the target moves in a fade and a wait (no drift). At every
+    // rate: above 48 kHz the search compares every few samples.
+    const struct
+    {
+        double rate, hz, speed;
+    } cases[] = { { 8000.0, 1000.0, 0.073 },  { 44100.0, 1000.0, -0.073 },  { 48000.0, 3000.0, 0.073 }, { 48000.0, 60.0, -0.073 },
+                  { 96000.0, 1000.0, 0.073 }, { 192000.0, 1000.0, -0.073 }, { 48000.0, 0.0, 0.073 },    { 96000.0, 0.0, -0.073 } };
+    for (const auto& c : cases)
+    {
+        const auto r = spliceRun (c.rate, c.hz, 0.4, c.speed, 2.0);
+        const auto from = (size_t) (0.5 * c.rate);
+        // A tone's windows hold whole periods (at least 10 ms); noise's are 50 ms.
+        const auto window = (size_t) std::lround (c.hz > 0.0 ? c.rate / c.hz * std::max (1.0, std::round (0.010 * c.hz)) : 0.050 * c.rate);
+        const double steady = levelDb (r.in, 0, r.in.size());
+        double lowest = 1.0e9, highest = -1.0e9;
+        for (size_t a = from; a + window <= r.out.size(); a += window / 2)
+        {
+            lowest = std::min (lowest, levelDb (r.out, a, window) - steady);
+            highest = std::max (highest, levelDb (r.out, a, window) - steady);
+        }
+        const auto label = ::testing::Message() << c.rate << " Hz, " << c.hz << " Hz, speed " << c.speed;
+        EXPECT_GE (lowest, c.hz > 0.0 ? -1.0 : -1.5) << label;
+        EXPECT_LE (highest, c.hz > 0.0 ? 0.5 : 1.5) << label;
+        if (c.hz > 0.0)
+            EXPECT_NEAR (tone::toneFrequency (r.out, from, r.out.size(), c.rate), c.hz, 0.005 * c.hz) << label;
+        EXPECT_LE (r.furthestFromTarget, (SpliceSearch::reachSeconds + 0.1 * std::abs (c.speed)) * c.rate + 1.0) << label;
+    }
+}
+
+TEST (TravelDelay, DelayModeSplicesAreReproducibleAndOffStillEndsIdle)
+{
+    const auto first = spliceRun (48000.0, 0.0, 0.2, 0.073, 1.0), second = spliceRun (48000.0, 0.0, 0.2, 0.073, 1.0);
+    EXPECT_EQ (first.out, second.out);
+
+    // After splices, Off fades back to the input (after the splice under way) and lets the delay go.
+    const auto input = sine (700.0, 2 * 48000);
+    TravelDelay delay (1, rate, 1.0);
+    delay.startWithoutFade();
+    std::vector<float> out (input.size());
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        if (delay.knotDue())
+            delay.addKnot (9600.0 + 0.073 * (double) n);
+        float frame = input[n];
+        delay.process (&frame, 1, n < 48000 ? Travel::delay : Travel::off);
+        out[n] = frame;
+    }
+    EXPECT_TRUE (delay.isIdle());
+    EXPECT_EQ (delay.currentDelay(), 0.0);
+    for (size_t n = 48000 + 2 * 2400; n < out.size(); ++n)
+        ASSERT_EQ (out[n], input[n]) << n;
 }
