@@ -166,6 +166,10 @@ TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
     EXPECT_EQ (run.output.indexOf ("broken.wav: cannot read"), run.output.lastIndexOf ("broken.wav: cannot read")) << run.output;
     EXPECT_TRUE (run.output.contains ("rendered 4 of 6 files")) << run.output;
     EXPECT_TRUE (run.output.contains ("2 failed")) << run.output;
+    const auto dryRun = runRenderer (
+        { door.getFullPathName(), broken.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,300m", "--dry-run" });
+    EXPECT_EQ (dryRun.exitCode, 1) << dryRun.output;
+    EXPECT_EQ (dryRun.output.indexOf ("broken.wav: cannot read"), dryRun.output.lastIndexOf ("broken.wav: cannot read")) << dryRun.output;
     for (const char* name : { "door@30m.wav", "door@300m.wav", "step@30m.wav", "step@300m.wav" })
         EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 4); // nothing half-written
@@ -803,26 +807,31 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         { "an unnamed encoding", wavFile (wavChunk ("data", fourSamples), 0x40), "/in.wav", "the input is encoding 0x0040 WAV", 0 },
     };
     for (const auto& c : cases)
-    {
-        juce::MemoryBlock block (c.bytes.data(), c.bytes.size());
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        juce::String error;
-        if (c.name == nullptr)
+        // Piped: read as it arrives, and stored first (as a moving source needs).
+        for (const bool stored : { false, true })
         {
-            std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (block, false);
-            error = farsound::render::openInput (juce::File(), &stream, false, reader);
-        }
-        else
-            error = farsound::render::openInputData (juce::File (c.name), block, reader);
+            if (stored && c.name != nullptr)
+                continue;
+            juce::MemoryBlock block (c.bytes.data(), c.bytes.size());
+            std::unique_ptr<juce::AudioFormatReader> reader;
+            juce::String error;
+            if (c.name == nullptr)
+            {
+                std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (block, false);
+                error = farsound::render::openInput (juce::File(), &stream, stored, reader);
+            }
+            else
+                error = farsound::render::openInputData (juce::File (c.name), block, reader);
 
-        if (c.error != nullptr)
-            EXPECT_TRUE (error.contains (c.error)) << c.what << ": " << error;
-        else
-        {
-            ASSERT_TRUE (error.isEmpty()) << c.what << ": " << error;
-            EXPECT_EQ (framesRead (*reader), c.samples) << c.what;
+            const auto what = juce::String (c.what) + (stored ? ", stored" : "");
+            if (c.error != nullptr)
+                EXPECT_TRUE (error.contains (c.error)) << what << ": " << error;
+            else
+            {
+                ASSERT_TRUE (error.isEmpty()) << what << ": " << error;
+                EXPECT_EQ (framesRead (*reader), c.samples) << what;
+            }
         }
-    }
 }
 
 namespace

@@ -24,6 +24,7 @@ enum SlotState
 std::atomic<int> states[slotCount];
 
 // The run's outputs, filled before they render; afterwards the handler only reads the names.
+// Never destroyed: a signal may come while the program's statics are torn down.
 struct Outputs
 {
     std::vector<std::string> names;
@@ -31,7 +32,7 @@ struct Outputs
     int descriptor = -1;
     bool progressLine = false;
 };
-Outputs outputs;
+Outputs& outputs = *new Outputs;
 std::atomic<bool> outputsNoted { false };
 
 void writeText (int fd, const char* text)

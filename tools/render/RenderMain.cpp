@@ -63,6 +63,7 @@ bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const Re
 int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& options, std::ostream& out)
 {
     int failed = 0;
+    juce::StringArray failures; // one line for an input that fails at every rung of a ladder
     for (const auto& job : jobs)
     {
         std::unique_ptr<juce::AudioFormatReader> reader;
@@ -77,7 +78,10 @@ int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& optio
                                       reader != nullptr ? std::optional<juce::int64> (reader->lengthInSamples) : std::nullopt);
         if (error.isNotEmpty())
         {
-            messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String()) << error << "\n";
+            const auto line = (jobs.size() > 1 ? job.inputName + ": " : juce::String()) + error;
+            if (! failures.contains (line))
+                messagesOut() << "farsound-render: " << line << "\n";
+            failures.addIfNotAlreadyThere (line);
             ++failed;
             continue;
         }
