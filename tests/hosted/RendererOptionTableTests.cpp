@@ -1,5 +1,5 @@
-// Every option of the renderer's option table: read by the parser, listed by --help and in the
-// manual page.
+// Every option of the renderer's option table: read by the parser, listed by --help, in the
+// manual page and in the command line fuzzer's dictionary.
 
 #include "OptionTable.h"
 #include "RendererRun.h"
@@ -53,6 +53,12 @@ TEST (RendererOptions, EveryOptionIsReadAndListedInHelpAndManual)
     const auto help = farsound::testing::runRenderer ({ "--help" });
     ASSERT_EQ (help.exitCode, 0) << help.output;
     const auto manual = juce::StringArray::fromLines (juce::File (FARSOUND_MAN_PAGE).loadFileAsString());
+    // The fuzzer's dictionary: its entries' values, as in name="--gain".
+    juce::StringArray dictionary;
+    for (const auto& line : juce::StringArray::fromLines (juce::File (FARSOUND_ARGUMENTS_DICTIONARY).loadFileAsString()))
+        if (! line.startsWith ("#") && line.containsChar ('"'))
+            dictionary.add (line.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false));
+    ASSERT_FALSE (dictionary.isEmpty());
 
     for (const auto& row : farsound::render::optionTable())
     {
@@ -84,6 +90,9 @@ TEST (RendererOptions, EveryOptionIsReadAndListedInHelpAndManual)
                             + (row.takesValue() ? " " + juce::String (row.valueName) : "");
         EXPECT_TRUE (help.output.contains ("\n  " + listed + " ")) << listed << " is not in --help";
         EXPECT_TRUE (help.output.contains (juce::StringArray::fromLines (row.help)[0])) << name;
+
+        for (const auto& spelling : spellings)
+            EXPECT_TRUE (dictionary.contains (spelling)) << spelling << " is not in fuzz/dictionaries/arguments.dict";
 
         const auto heading = manualHeading (manual, name);
         EXPECT_TRUE (heading.isNotEmpty()) << name << " is not in the manual page";

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -162,7 +163,13 @@ TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
                                     out.getFullPathName(), "--distances", "30m,300m", "--jobs", "2" });
     EXPECT_EQ (run.exitCode, 1) << run.output; // one input failed, the others rendered
     EXPECT_TRUE (run.output.contains ("broken.wav: cannot read")) << run.output;
+    EXPECT_EQ (run.output.indexOf ("broken.wav: cannot read"), run.output.lastIndexOf ("broken.wav: cannot read")) << run.output;
     EXPECT_TRUE (run.output.contains ("rendered 4 of 6 files")) << run.output;
+    EXPECT_TRUE (run.output.contains ("2 failed")) << run.output;
+    const auto dryRun = runRenderer (
+        { door.getFullPathName(), broken.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,300m", "--dry-run" });
+    EXPECT_EQ (dryRun.exitCode, 1) << dryRun.output;
+    EXPECT_EQ (dryRun.output.indexOf ("broken.wav: cannot read"), dryRun.output.lastIndexOf ("broken.wav: cannot read")) << dryRun.output;
     for (const char* name : { "door@30m.wav", "door@300m.wav", "step@30m.wav", "step@300m.wav" })
         EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 4); // nothing half-written
@@ -175,6 +182,19 @@ TEST_F (RendererTest, BatchLadderNamesFailuresAndOverwrite)
     const auto skip = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m" });
     EXPECT_EQ (skip.exitCode, 0) << skip.output;
     EXPECT_TRUE (skip.output.contains ("skipped " + out.getChildFile ("door@30m.wav").getFullPathName())) << skip.output;
+    // Nothing rendered: no audio and no speed to speak of.
+    const auto allSkipped = runRenderer ({ door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m,300m" });
+    EXPECT_EQ (allSkipped.exitCode, 0) << allSkipped.output;
+    EXPECT_TRUE (allSkipped.output.contains ("rendered 0 of 2 files, 2 skipped\n")) << allSkipped.output;
+    EXPECT_FALSE (allSkipped.output.contains ("real time")) << allSkipped.output;
+    // An output that would be its own input is refused, with --overwrite or without; never offered it.
+    for (const char* overwrite : { "--quiet", "--overwrite" })
+    {
+        const auto own = runRenderer ({ door.getFullPathName(), "--out-dir", dir.getFullPathName(), overwrite });
+        EXPECT_EQ (own.exitCode, 1) << own.output;
+        EXPECT_TRUE (own.output.contains ("the output must not be the input file: " + door.getFullPathName())) << own.output;
+        EXPECT_FALSE (own.output.contains ("--overwrite")) << own.output;
+    }
     const auto before = out.getChildFile ("door@30m.wav").getLastModificationTime();
     const auto replaced = runRenderer (
         { door.getFullPathName(), "--out-dir", out.getFullPathName(), "--distances", "30m", "--overwrite", "--verbose" });
@@ -208,7 +228,8 @@ TEST_F (RendererTest, BlockSizeDoesNotChangeAMovingRender)
 }
 
 // Two inputs of one name into one folder would overwrite each other: refused before anything
-// renders, naming both.
+// renders, naming both. An input or a distance given twice is said to be, and so is the same file
+// named in two ways; a dry run refuses them too.
 TEST_F (RendererTest, CollidingOutputNamesAreRefused)
 {
     const auto a = dir.getChildFile ("a");
@@ -216,12 +237,30 @@ TEST_F (RendererTest, CollidingOutputNamesAreRefused)
     ASSERT_TRUE (a.createDirectory() && b.createDirectory());
     const auto first = writeSine ("a/door.wav", 1);
     const auto second = writeSine ("b/door.wav", 1);
-    const auto out = dir.getChildFile ("out");
-    const auto run = runRenderer ({ first.getFullPathName(), second.getFullPathName(), "--out-dir", out.getFullPathName(), "--jobs", "2" });
-    EXPECT_EQ (run.exitCode, 2) << run.output;
-    EXPECT_TRUE (run.output.contains (first.getFullPathName() + " and " + second.getFullPathName() + " would both be written to"))
-        << run.output;
-    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 0);
+    const auto out = dir.getChildFile ("out").getFullPathName();
+    const auto twice = first.getFullPathName() + " is given twice";
+    const struct
+    {
+        juce::StringArray args;
+        juce::String message;
+    } cases[] = {
+        { { first.getFullPathName(), second.getFullPathName(), "--out-dir", out, "--jobs", "2" },
+          first.getFullPathName() + " and " + second.getFullPathName() + " would both be written to" },
+        { { first.getFullPathName(), first.getFullPathName(), "--out-dir", out }, twice + " (see --help)" },
+        { { first.getFullPathName(), first.getFullPathName(), "--out-dir", out, "--distances", "30m,40m" }, twice },
+        { { first.getFullPathName(), a.getFullPathName() + "/../a/door.wav", "--out-dir", out },
+          first.getFullPathName() + " and " + a.getFullPathName() + "/../a/door.wav are the same file" },
+        { { first.getFullPathName(), "--out-dir", out, "--distances", "30m,40m,30m" }, "30m is given twice in --distances (see --help)" },
+        { { first.getFullPathName(), "--out-dir", out, "--distances", "1km,0.621371mi" }, "1km is given twice in --distances" },
+        { { first.getFullPathName(), "--out-dir", out, "--distances", "30m,30m", "--dry-run" }, "30m is given twice in --distances" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer (c.args);
+        EXPECT_EQ (run.exitCode, 2) << c.args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("farsound-render: " + c.message)) << c.message << "\n" << run.output;
+        EXPECT_FALSE (juce::File (out).exists()) << c.args.joinIntoString (" ");
+    }
 }
 
 TEST_F (RendererTest, OneJobAndTwoJobsRenderTheSame)
@@ -489,36 +528,109 @@ TEST_F (RendererTest, DefaultDepthsAndInlineValues)
     }
 }
 
-// Interrupted (Ctrl-C, SIGTERM, the terminal closing), the renderer removes the partial output
-// and ends with the signal's usual status; a finished output stays.
+// Interrupted (Ctrl-C, Ctrl-\, SIGTERM, the terminal closing), the renderer removes the partial
+// output, says which outputs were finished and ends with the signal's usual status; a finished
+// output stays.
 TEST_F (RendererTest, InterruptsLeaveNoPartialFiles)
 {
     const auto input = writeSine ("long.wav", 2, 48000.0, 24, 10.0);
+    const auto shortInput = writeSine ("short.wav", 1);
     const auto finished = dir.getChildFile ("finished.wav");
-    ASSERT_EQ (runRenderer ({ writeSine ("short.wav", 1).getFullPathName(), finished.getFullPathName(), "--quiet" }).exitCode, 0);
+    ASSERT_EQ (runRenderer ({ shortInput.getFullPathName(), finished.getFullPathName(), "--quiet" }).exitCode, 0);
+    const auto batch = dir.getChildFile ("batch");
 
     const struct
     {
         const char* signal;
         int status;
-    } cases[] = { { "INT", 130 }, { "TERM", 143 }, { "HUP", 129 } };
+        juce::StringArray args;
+        juce::File part;
+        juce::String note;
+    } cases[] = {
+        { "INT",
+          130,
+          { input.getFullPathName(), dir.getChildFile ("out.wav").getFullPathName() },
+          dir.getChildFile (".out.wav.part"),
+          "farsound-render: interrupted; 0 of 1 output finished\n" },
+        { "QUIT",
+          131,
+          { input.getFullPathName(), dir.getChildFile ("out.wav").getFullPathName() },
+          dir.getChildFile (".out.wav.part"),
+          "farsound-render: interrupted; 0 of 1 output finished\n" },
+        { "TERM",
+          143,
+          { input.getFullPathName(), dir.getChildFile ("out.wav").getFullPathName() },
+          dir.getChildFile (".out.wav.part"),
+          "farsound-render: interrupted; 0 of 1 output finished\n" },
+        { "HUP",
+          129,
+          { input.getFullPathName(), dir.getChildFile ("out.wav").getFullPathName() },
+          dir.getChildFile (".out.wav.part"),
+          "farsound-render: interrupted; 0 of 1 output finished\n" },
+        // One at a time, the short input first: caught in the long one, the short one is done.
+        { "INT",
+          130,
+          { shortInput.getFullPathName(), input.getFullPathName(), "--out-dir", batch.getFullPathName(), "--jobs", "1" },
+          batch.getChildFile (".long.wav.part"),
+          "farsound-render: interrupted; 1 of 2 outputs finished:\n  " + batch.getChildFile ("short.wav").getFullPathName() + "\n" },
+    };
     for (const auto& c : cases)
     {
-        const auto output = dir.getChildFile ("out.wav");
-        const auto part = dir.getChildFile (".out.wav.part");
-        // Block size 1 makes the render slow enough to be caught while it writes.
-        const auto script = juce::String ("\"$0\" \"$1\" \"$2\" --block 1 --quiet & pid=$!; ")
-                            + "while [ ! -e \"$3\" ] && kill -0 $pid 2>/dev/null; do sleep 0.02; done; kill -" + c.signal
+        // Block size 1 makes the render slow enough to be caught while it writes; no core file.
+        const auto script = juce::String ("ulimit -c 0; \"$0\" \"$@\" --block 1 --quiet & pid=$!; ") + "while [ ! -e '"
+                            + c.part.getFullPathName() + "' ] && kill -0 $pid 2>/dev/null; do sleep 0.02; done; kill -" + c.signal
                             + " $pid; wait $pid; echo status $?";
+        juce::StringArray command { "bash", "-c", script, FARSOUND_RENDER_EXE };
+        command.addArray (c.args);
         juce::ChildProcess shell;
-        ASSERT_TRUE (shell.start (juce::StringArray { "bash", "-c", script, FARSOUND_RENDER_EXE, input.getFullPathName(),
-                                                      output.getFullPathName(), part.getFullPathName() }));
+        ASSERT_TRUE (shell.start (command));
         const auto text = shell.readAllProcessOutput();
         EXPECT_TRUE (text.contains ("status " + juce::String (c.status))) << c.signal << ": " << text;
-        EXPECT_FALSE (part.exists()) << c.signal;
-        EXPECT_FALSE (output.exists()) << c.signal;
+        EXPECT_TRUE (text.contains (c.note)) << c.signal << ": " << text;
+        EXPECT_FALSE (c.part.exists()) << c.signal;
+        EXPECT_FALSE (dir.getChildFile ("out.wav").exists()) << c.signal;
     }
     EXPECT_TRUE (finished.existsAsFile());
+    EXPECT_TRUE (batch.getChildFile ("short.wav").existsAsFile());
+    EXPECT_FALSE (batch.getChildFile ("long.wav").exists());
+}
+
+// A write that fails says why, as the system says it, and leaves nothing half-written: standard
+// output on a full device, and a file on a full disk (a small tmpfs, where mounting one is
+// allowed). The last bytes of a full disk's file went unreported before, and the file was kept.
+TEST_F (RendererTest, WriteFailuresSayWhyAndLeaveNothing)
+{
+    const auto input = writeSine ("in.wav", 2);
+    const auto full = dir.getChildFile ("full");
+    ASSERT_TRUE (full.createDirectory());
+    const bool mounted =
+        farsound::testing::runCommand ({ "mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", full.getFullPathName() }).exitCode == 0;
+    const auto onFullDisk = full.getChildFile ("out.wav").getFullPathName();
+    const struct
+    {
+        juce::String command, message;
+        bool needsMount;
+    } cases[] = {
+        { "\"$R\" '" + input.getFullPathName() + "' - > /dev/full",
+          "farsound-render: writing to standard output failed: No space left on device\n", false },
+        { "\"$R\" '" + input.getFullPathName() + "' '" + onFullDisk + "'",
+          "farsound-render: writing " + onFullDisk + " failed: No space left on device\n", true },
+        { "\"$R\" '" + input.getFullPathName() + "' '" + onFullDisk + "' --bits 16",
+          "farsound-render: writing " + onFullDisk + " failed: No space left on device\n", true },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.needsMount && ! mounted)
+            continue;
+        const auto run = farsound::testing::runPiped (c.command);
+        EXPECT_EQ (run.exitCode, 1) << c.command << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << c.command << "\n" << run.output;
+        EXPECT_EQ (full.getNumberOfChildFiles (juce::File::findFiles), 0) << c.command;
+    }
+    if (mounted)
+        farsound::testing::runCommand ({ "umount", full.getFullPathName() });
+    else
+        std::cout << "[   NOTE   ] no tmpfs could be mounted: the full disk's file is not tried\n";
 }
 
 TEST_F (RendererTest, MonoAnd16BitOutputWithClipWarning)
@@ -595,6 +707,16 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--pass-by", "25kn,15m" }, 2, "--pass-by needs a speed" },
         { { good.getFullPathName(), out, "--pass-by", "25m/s,15m", "--distance", "3m" }, 2, "--pass-by cannot be combined" },
         { { good.getFullPathName(), out, "--pass-by", "200m/s,15m", "--travel-time" }, 1, "half the speed of sound" },
+        // A dry run refuses what the render refuses, in the same words (344.24 m/s at the defaults).
+        { { good.getFullPathName(), out, "--pass-by", "180m/s,15m", "--travel-time" },
+          1,
+          "farsound-render: the source moves at 180.0 m/s; travel time follows sources up to half the speed of sound (172.1 m/s)\n" },
+        { { good.getFullPathName(), out, "--pass-by", "180m/s,15m", "--travel-time", "--dry-run" },
+          1,
+          "farsound-render: the source moves at 180.0 m/s; travel time follows sources up to half the speed of sound (172.1 m/s)\n" },
+        { { good.getFullPathName(), out, "--path", "0s:10m,1s:400m", "--travel", "delay", "--dry-run" },
+          1,
+          "the source moves at 390.0 m/s" },
     };
     const int filesBefore = filesInDir();
     for (const auto& c : cases)
@@ -634,10 +756,11 @@ std::string wavChunk (const char* id, const std::string& body, std::optional<juc
            + (body.size() % 2 != 0 ? std::string (1, '\0') : std::string());
 }
 
-// A WAV file of 16-bit mono samples at 8 kHz with the chunks given after "fmt ".
-std::string wavFile (const std::string& chunks)
+// A WAV file of 16-bit mono samples at 8 kHz with the chunks given after "fmt "; or of another
+// encoding's format tag (7: u-law) with the same fields.
+std::string wavFile (const std::string& chunks, char formatTag = 1)
 {
-    const std::string fmt = std::string ("\x01\x00\x01\x00", 4) + littleEndian (8000) + littleEndian (16000)
+    const std::string fmt = std::string ({ formatTag, '\0', '\1', '\0' }) + littleEndian (8000) + littleEndian (16000)
                             + std::string ("\x02\x00\x10\x00", 4);
     const auto body = "WAVE" + wavChunk ("fmt ", fmt) + chunks;
     return "RIFF" + littleEndian ((juce::uint32) body.size()) + body;
@@ -712,28 +835,40 @@ TEST (RendererInput, ChunksClaimingMoreThanTheFileHoldsAreRefused)
         { "a cue point", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), "/in.wav", nullptr, 4 },
         { "a cue point, piped", wavFile (wavChunk ("cue ", oneCue) + wavChunk ("data", fourSamples)), nullptr, nullptr, 4 },
         { "audio claiming more than it holds, piped", wavFile (wavChunk ("data", fourSamples, 0xffffffffu)), nullptr, nullptr, 4 },
+        // Encodings JUCE's reader does not decode are named, not called damaged.
+        { "u-law", wavFile (wavChunk ("data", fourSamples), 7), "/in.wav",
+          "the input is u-law WAV: WAV is read as 8 to 32-bit PCM or 32-bit float", 0 },
+        { "u-law, piped", wavFile (wavChunk ("data", fourSamples), 7), nullptr, "the input is u-law WAV", 0 },
+        { "IMA ADPCM", wavFile (wavChunk ("data", fourSamples), 0x11), "/in.wav", "the input is IMA ADPCM WAV", 0 },
+        { "Microsoft ADPCM, piped", wavFile (wavChunk ("data", fourSamples), 2), nullptr, "the input is Microsoft ADPCM WAV", 0 },
+        { "an unnamed encoding", wavFile (wavChunk ("data", fourSamples), 0x40), "/in.wav", "the input is encoding 0x0040 WAV", 0 },
     };
     for (const auto& c : cases)
-    {
-        juce::MemoryBlock block (c.bytes.data(), c.bytes.size());
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        juce::String error;
-        if (c.name == nullptr)
+        // Piped: read as it arrives, and stored first (as a moving source needs).
+        for (const bool stored : { false, true })
         {
-            std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (block, false);
-            error = farsound::render::openInput (juce::File(), &stream, false, reader);
-        }
-        else
-            error = farsound::render::openInputData (juce::File (c.name), block, reader);
+            if (stored && c.name != nullptr)
+                continue;
+            juce::MemoryBlock block (c.bytes.data(), c.bytes.size());
+            std::unique_ptr<juce::AudioFormatReader> reader;
+            juce::String error;
+            if (c.name == nullptr)
+            {
+                std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (block, false);
+                error = farsound::render::openInput (juce::File(), &stream, stored, reader);
+            }
+            else
+                error = farsound::render::openInputData (juce::File (c.name), block, reader);
 
-        if (c.error != nullptr)
-            EXPECT_TRUE (error.contains (c.error)) << c.what << ": " << error;
-        else
-        {
-            ASSERT_TRUE (error.isEmpty()) << c.what << ": " << error;
-            EXPECT_EQ (framesRead (*reader), c.samples) << c.what;
+            const auto what = juce::String (c.what) + (stored ? ", stored" : "");
+            if (c.error != nullptr)
+                EXPECT_TRUE (error.contains (c.error)) << what << ": " << error;
+            else
+            {
+                ASSERT_TRUE (error.isEmpty()) << what << ": " << error;
+                EXPECT_EQ (framesRead (*reader), c.samples) << what;
+            }
         }
-    }
 }
 
 namespace
@@ -971,6 +1106,25 @@ TEST_F (RendererTest, CutShortInputsRenderWhatTheyHold)
     EXPECT_EQ (reader->lengthInSamples, 96000);
     EXPECT_TRUE (warning.isEmpty()) << warning;
 
+    // sox writes a stream's unknown length as 0x7FFFF000 rounded down to whole frames:
+    // 0x7FFFEFFF for 24-bit mono, 0x7FFFEFFC for 24-bit stereo.
+    const auto soxStream = [this] (const char* name, int channels, juce::uint32 declared) {
+        juce::MemoryBlock data;
+        writeSine (name, channels, 48000.0, 24, 1.0).loadFileAsData (data);
+        auto* bytes = static_cast<char*> (data.getData());
+        for (size_t at = 12; at + 8 <= data.getSize(); at += 8 + juce::ByteOrder::littleEndianInt (bytes + at + 4))
+            if (std::memcmp (bytes + at, "data", 4) == 0)
+            {
+                const auto size = littleEndian (declared);
+                std::memcpy (bytes + at + 4, size.data(), 4);
+                break;
+            }
+        const auto file = dir.getChildFile (name);
+        file.replaceWithData (data.getData(), data.getSize());
+        return file.getFullPathName();
+    };
+    const auto soxMono = soxStream ("soxmono.wav", 1, 0x7fffefff), soxStereo = soxStream ("soxstereo.wav", 2, 0x7fffeffc);
+
     const auto out = dir.getChildFile ("out.wav").getFullPathName();
     const auto promise = [] (const juce::File& f) {
         return f.getFullPathName() + " is cut short: its header promises 5.00 s, it holds 1.04 s";
@@ -990,6 +1144,14 @@ TEST_F (RendererTest, CutShortInputsRenderWhatTheyHold)
           "standard input is cut short: its header promises 5.00 s, it holds 1.04 s", 49920 },
         { "the same, stored first for a moving source", "\"$R\" - '" + out + "' --path 10m,20m < '" + wav.getFullPathName() + "'",
           "standard input is cut short: its header promises 5.00 s, it holds 1.04 s", 49920 },
+        { "sox's 24-bit mono stream, piped", "\"$R\" - '" + out + "' < '" + soxMono + "'", "", 48000 },
+        { "sox's 24-bit stereo stream, piped", "\"$R\" - '" + out + "' < '" + soxStereo + "'", "", 48000 },
+        { "the same, stored first", "\"$R\" - '" + out + "' --path 10m,20m < '" + soxStereo + "'", "", 48000 },
+        { "the same, saved to a file", "\"$R\" '" + soxStereo + "' '" + out + "'", "", 48000 },
+        { "sox itself, piped",
+          juce::File ("/usr/bin/sox").existsAsFile() ? "sox -n -b 24 -c 2 -t wav - synth 1 sine 1000 2>/dev/null | \"$R\" - '" + out + "'"
+                                                     : "\"$R\" '" + soxStereo + "' '" + out + "'",
+          "", 48000 },
     };
     for (const auto& c : cases)
     {
@@ -1009,7 +1171,8 @@ TEST_F (RendererTest, CutShortInputsRenderWhatTheyHold)
 
 // A Broadcast WAV input keeps its bext chunk and cue markers (with their labels) in a WAV output,
 // of any depth, to a file or a stream, at their places in the input's timeline also with travel
-// time; nothing the input did not have is added. AIFF and FLAC cannot hold them: said once.
+// time, and its iXML chunk whole, before or after the audio (a stream's only before); nothing the
+// input did not have is added. AIFF and FLAC cannot hold them: said once.
 TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
 {
     std::string samples;
@@ -1024,10 +1187,34 @@ TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
         return littleEndian (id) + littleEndian (0) + "data" + littleEndian (0) + littleEndian (0) + littleEndian (at);
     };
     const auto label = [] (juce::uint32 id, const std::string& text) { return wavChunk ("labl", littleEndian (id) + text + '\0'); };
+    // A recorder's iXML, which JUCE reads only the ASWG part of; odd in length, so padded.
+    const std::string ixml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML><IXML_VERSION>2.10</IXML_VERSION>"
+                             "<PROJECT>Harbour</PROJECT><SCENE>12A</SCENE><TAKE>3</TAKE></BWFXML>";
+    ASSERT_EQ (ixml.size() % 2, 1u);
     const auto bwf = dir.getChildFile ("take.wav");
     const auto bytes = wavFile (wavChunk ("bext", bext) + wavChunk ("cue ", littleEndian (2) + cue (1, 800) + cue (2, 12000))
-                                + wavChunk ("LIST", "adtl" + label (1, "door") + label (2, "steps")) + wavChunk ("data", samples));
+                                + wavChunk ("LIST", "adtl" + label (1, "door") + label (2, "steps")) + wavChunk ("iXML", ixml)
+                                + wavChunk ("data", samples));
     ASSERT_TRUE (bwf.replaceWithData (bytes.data(), bytes.size()));
+    // The iXML after the audio, as recorders that write it at the end put it.
+    const auto after = wavFile (wavChunk ("data", samples) + wavChunk ("iXML", ixml));
+    ASSERT_TRUE (dir.getChildFile ("after.wav").replaceWithData (after.data(), after.size()));
+    // The output's iXML chunk, whole, or nothing.
+    const auto ixmlOf = [] (const juce::File& file) {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        const auto* b = static_cast<const char*> (data.getData());
+        for (size_t at = 12; at + 8 <= data.getSize();)
+        {
+            const auto size = (size_t) juce::ByteOrder::littleEndianInt (b + at + 4);
+            if (std::memcmp (b + at, "iXML", 4) == 0)
+                return std::string (b + at + 8, juce::jmin (size, data.getSize() - at - 8));
+            if (std::memcmp (b + at, "data", 4) == 0 && size == 0xffffffffu)
+                break;
+            at += 8 + size + (size & 1);
+        }
+        return std::string();
+    };
 
     const auto out = [this] (const char* name) { return "'" + dir.getChildFile (name).getFullPathName() + "'"; };
     const struct
@@ -1039,11 +1226,16 @@ TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
         { "int.wav", "\"$R\" " + out ("take.wav") + " " + out ("int.wav") + " --bits 24" },
         { "late.wav", "\"$R\" " + out ("take.wav") + " " + out ("late.wav") + " --travel-time --distance 3km" },
         { "stream.wav", "\"$R\" - - < " + out ("take.wav") + " > " + out ("stream.wav") },
+        { "kept.wav", "\"$R\" " + out ("after.wav") + " " + out ("kept.wav") },
+        { "stored.wav", "\"$R\" - " + out ("stored.wav") + " --path 10m,20m < " + out ("after.wav") },
     };
     for (const auto& o : wavOutputs)
     {
         const auto run = farsound::testing::runPiped (o.command + " --quiet");
         ASSERT_EQ (run.exitCode, 0) << o.name << "\n" << run.output;
+        EXPECT_EQ (ixmlOf (dir.getChildFile (o.name)), ixml) << o.name;
+        if (juce::String (o.name) == "kept.wav" || juce::String (o.name) == "stored.wav")
+            continue; // from after.wav: no bext chunk nor cue markers
         std::unique_ptr<juce::AudioFormatReader> reader;
         ASSERT_TRUE (farsound::render::openInput (dir.getChildFile (o.name), nullptr, false, reader).isEmpty()) << o.name;
         const auto& m = reader->metadataValues;
@@ -1060,8 +1252,8 @@ TEST_F (RendererTest, ProductionMetadataIsKeptInWavOutputs)
 
     const auto flac = runRenderer ({ bwf.getFullPathName(), dir.getChildFile ("take.flac").getFullPathName(), "--quiet" });
     EXPECT_EQ (flac.exitCode, 0) << flac.output;
-    EXPECT_TRUE (
-        flac.output.contains (dir.getChildFile ("take.flac").getFullPathName() + " cannot hold the bext chunk and 2 cue markers of "))
+    EXPECT_TRUE (flac.output.contains (dir.getChildFile ("take.flac").getFullPathName()
+                                       + " cannot hold the bext chunk, 2 cue markers and the iXML chunk of "))
         << flac.output;
     const auto batch = runRenderer ({ bwf.getFullPathName(), "--out-dir", dir.getChildFile ("far").getFullPathName(), "--distances",
                                       "30m,3km", "--format", "flac", "--quiet" });

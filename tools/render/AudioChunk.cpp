@@ -1,6 +1,7 @@
 #include "AudioChunk.h"
 
 #include <cstring>
+#include <utility>
 
 namespace farsound::render
 {
@@ -44,5 +45,88 @@ AudioChunk findAudioChunk (juce::InputStream& in)
     }
     in.setPosition (start);
     return chunk;
+}
+
+juce::String unsupportedWavEncoding (juce::InputStream& in)
+{
+    const auto start = in.getPosition();
+    const auto end = in.getTotalLength();
+    char header[12] {};
+    in.setPosition (0);
+    in.read (header, 12);
+    const auto is = [] (const char* bytes, const char* id) { return std::memcmp (bytes, id, 4) == 0; };
+    juce::String name;
+    for (juce::int64 at = 12; (is (header, "RIFF") || is (header, "RF64")) && is (header + 8, "WAVE") && at + 8 <= end;)
+    {
+        char id[4];
+        in.setPosition (at);
+        in.read (id, 4);
+        const auto declared = (juce::uint32) in.readInt();
+        if (is (id, "fmt "))
+        {
+            auto tag = (juce::uint16) in.readShort();
+            in.skipNextBytes (12);
+            const auto bits = (int) (juce::uint16) in.readShort();
+            // WAVE_FORMAT_EXTENSIBLE: the encoding's tag begins its sub-format's GUID.
+            if (tag == 0xfffe && declared >= 40)
+            {
+                in.skipNextBytes (8);
+                tag = (juce::uint16) in.readShort();
+            }
+            // The registered tags (mmreg.h) of the encodings met in practice.
+            const std::pair<juce::uint16, const char*> names[] = {
+                { 0x0002, "Microsoft ADPCM" }, { 0x0006, "A-law" }, { 0x0007, "u-law" }, { 0x0011, "IMA ADPCM" },
+                { 0x0031, "GSM 6.10" },        { 0x0050, "MPEG" },  { 0x0055, "MP3" }
+            };
+            if (tag == 3 && bits == 64)
+                name = "64-bit float";
+            else if (tag != 1 && tag != 3)
+            {
+                name = "encoding 0x" + juce::String::toHexString ((int) tag).paddedLeft ('0', 4);
+                for (const auto& [known, text] : names)
+                    if (tag == known)
+                        name = text;
+            }
+            break;
+        }
+        if (is (id, "data"))
+            break;
+        at += 8 + (juce::int64) declared + (juce::int64) (declared & 1);
+    }
+    in.setPosition (start);
+    return name;
+}
+
+void keepIxmlChunk (juce::InputStream& in, juce::StringPairArray& metadata)
+{
+    constexpr juce::uint32 largest = 4 << 20;
+    const auto start = in.getPosition();
+    const auto end = in.getTotalLength();
+    char header[12] {};
+    in.setPosition (0);
+    in.read (header, 12);
+    const auto is = [] (const char* bytes, const char* id) { return std::memcmp (bytes, id, 4) == 0; };
+    for (juce::int64 at = 12; (is (header, "RIFF") || is (header, "RF64")) && is (header + 8, "WAVE") && at + 8 <= end;)
+    {
+        char id[4];
+        in.setPosition (at);
+        in.read (id, 4);
+        const auto declared = (juce::uint32) in.readInt();
+        // Beyond it nothing is found again: an audio chunk of unknown length ends the walk.
+        if ((juce::int64) declared > end - at - 8 || (is (id, "data") && declared == 0))
+            break;
+        if (is (id, "iXML"))
+        {
+            juce::MemoryBlock body;
+            if (declared <= largest && in.readIntoMemoryBlock (body, (ssize_t) declared) == (size_t) declared)
+            {
+                metadata.set (wholeIxmlKey, body.toBase64Encoding());
+                metadata.set ("MetaDataSource", "WAV");
+            }
+            break;
+        }
+        at += 8 + (juce::int64) declared + (juce::int64) (declared & 1);
+    }
+    in.setPosition (start);
 }
 } // namespace farsound::render

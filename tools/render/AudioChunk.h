@@ -17,4 +17,17 @@ struct AudioChunk
 
 // Walks the chunks of a seekable stream from its start; leaves the stream where it was.
 AudioChunk findAudioChunk (juce::InputStream& in);
+
+// The metadata key under which a WAV input's iXML chunk is kept whole, in base64: JUCE's reader
+// takes only its ASWG part and drops the rest (a recorder's PROJECT, SCENE, TAKE, ...).
+inline constexpr const char* wholeIxmlKey = "FarsoundIxmlChunk";
+
+// Adds a WAV's iXML chunk (up to 4 MB), before or after the audio, to metadata under wholeIxmlKey.
+// Walks a seekable stream from its start; leaves it where it was.
+void keepIxmlChunk (juce::InputStream& in, juce::StringPairArray& metadata);
+
+// The encoding a WAV's format chunk names when it is one JUCE's reader does not decode: "u-law",
+// "IMA ADPCM", "64-bit float", ...; empty for PCM and 32-bit float, or when it is no WAV. Walks a
+// seekable stream from its start (a header held in memory will do); leaves it where it was.
+juce::String unsupportedWavEncoding (juce::InputStream& in);
 } // namespace farsound::render

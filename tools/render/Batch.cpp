@@ -1,6 +1,7 @@
 #include "Batch.h"
 
 #include "InputReader.h"
+#include "PartialFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -24,8 +25,9 @@ std::vector<JobOutcome> runJobs (const std::vector<RenderJob>& jobs, const Rende
             const auto& job = jobs[i];
             auto& outcome = outcomes[i];
             // In a batch, existing outputs stay unless asked; a single OUTPUT named on the
-            // command line is replaced, as it always was.
-            if (options.outDir != juce::File() && job.output.exists() && ! options.overwrite)
+            // command line is replaced, as it always was. An output that is its own input is
+            // refused either way (by the render's checks), not skipped.
+            if (options.outDir != juce::File() && job.output.exists() && ! options.overwrite && checkJob (job).isEmpty())
                 outcome.state = JobOutcome::State::skipped;
             else
             {
@@ -36,6 +38,8 @@ std::vector<JobOutcome> runJobs (const std::vector<RenderJob>& jobs, const Rende
                     progress.outputMicroseconds += (juce::int64) ((double) samples * 1.0e6 / rate);
                 });
                 outcome.state = outcome.result.ok ? JobOutcome::State::rendered : JobOutcome::State::failed;
+                if (outcome.result.ok)
+                    outputFinished (i);
             }
             ++progress.filesDone;
         }

@@ -49,6 +49,8 @@ std::ostream messagesStream (&messagesBuffer);
 
 std::ostream& messagesOut() { return messagesStream; }
 
+int messagesDescriptor() { return messagesBuffer.descriptor; }
+
 bool messagesOnTerminal() { return isatty (messagesBuffer.descriptor) != 0; }
 
 int messagesColumns()

@@ -24,6 +24,8 @@ public:
 
 // The renderer's messages: the standard error the process was started with.
 std::ostream& messagesOut();
+// That stream's file descriptor (for a signal handler's note). Any thread.
+int messagesDescriptor();
 // Whether that stream is a terminal, and its width in columns (80 when it does not say).
 bool messagesOnTerminal();
 int messagesColumns();

@@ -154,6 +154,10 @@ juce::String readerByExtension (const juce::File& file, const ContentStream& con
         reader.reset (format->createReaderFor (stream.release(), true));
         if (reader != nullptr)
             return {};
+        if (dynamic_cast<juce::WavAudioFormat*> (format) != nullptr)
+            if (const auto again = content())
+                if (const auto encoding = unsupportedWavEncoding (*again); encoding.isNotEmpty())
+                    return unsupportedEncodingError (encoding);
     }
     return damaged;
 }
@@ -190,7 +194,7 @@ juce::String fitLengthToContent (juce::AudioFormatReader& reader, juce::InputStr
     if (! chunk.found || bytesPerFrame <= 0 || content.getTotalLength() < 0)
         return {};
     const auto held = juce::jmax ((juce::int64) 0, content.getTotalLength() - chunk.audioAt) / bytesPerFrame;
-    if (chunk.wav && isUnknownWavLength (chunk.declared))
+    if (chunk.wav && isUnknownWavLength (chunk.declared, (int) bytesPerFrame))
     {
         reader.lengthInSamples = held; // a stream saved as it was written
         return {};
@@ -222,8 +226,11 @@ juce::String openContent (const juce::File& namedAs, const ContentStream& conten
         error = checkRenderable (*reader);
     if (error.isEmpty())
         if (const auto stream = content())
+        {
+            keepIxmlChunk (*stream, reader->metadataValues);
             if (const auto fitted = fitLengthToContent (*reader, *stream, namedAs.getFullPathName()); warning != nullptr)
                 *warning = fitted;
+        }
     return error;
 }
 } // namespace
@@ -258,9 +265,13 @@ juce::String openInput (const juce::File& input, std::unique_ptr<juce::InputStre
         return "standard input is a damaged WAV stream (" + problem + ")";
     reader.reset (juce::WavAudioFormat().createReaderFor (spool.file().createInputStream().release(), true));
     if (reader == nullptr)
-        return "standard input is not a WAV stream";
+    {
+        const auto encoding = unsupportedWavEncoding (probe);
+        return encoding.isNotEmpty() ? unsupportedEncodingError (encoding) : juce::String ("standard input is not a WAV stream");
+    }
     if (const auto error = checkRenderable (*reader); error.isNotEmpty())
         return error;
+    keepIxmlChunk (probe, reader->metadataValues);
     if (const auto fitted = fitLengthToContent (*reader, probe, "standard input"); warning != nullptr)
         *warning = fitted;
     return {};

@@ -32,7 +32,6 @@ struct Motion
     float nearest, farthest;
     double approaching = 0.0, receding = 0.0;
     bool speedsKnown = false;
-    double fastest = 0.0; // the speed travel time compares with half the speed of sound
 };
 
 Motion motionOf (const RenderJob& job, const InputFacts* input)
@@ -58,7 +57,7 @@ Motion motionOf (const RenderJob& job, const InputFacts* input)
     const auto path = sourcePathOf (job, distance, rate, length);
     constexpr int steps = 4096;
     const double step = (double) juce::jmax ((juce::int64) 1, length - 1) / steps;
-    Motion m { 1.0f, 0.0f, 0.0, 0.0, true, path.fastestMetresPerSample() * rate };
+    Motion m { 1.0f, 0.0f, 0.0, 0.0, true };
     double previous = path.metresAt (0.0);
     for (int k = 0; k <= steps; ++k)
     {
@@ -205,8 +204,6 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
             line ("doppler", "x" + decimals (c / (c + motion.receding), 4) + " to x" + decimals (c / (c + motion.approaching), 4)
                                  + " of the pitch (c / (c + v)), at up to " + decimals (std::max (-motion.approaching, motion.receding), 1)
                                  + " m/s");
-            if (motion.fastest >= 0.5 * c)
-                line ("", "faster than half the speed of sound: travel time refuses it");
         }
     }
     return text;

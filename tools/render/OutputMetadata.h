@@ -4,8 +4,8 @@
 
 // The production metadata of a WAV input, carried into a WAV output: what JUCE's WAV reader reads
 // from it (the bext chunk's description, originator, dates, time reference and coding history;
-// cue points and their labels; the INFO list and iXML), unchanged, so markers stay at their
-// places in the input's timeline. The bext chunk's UMID and loudness fields are not kept: JUCE
+// cue points and their labels; the INFO list), and the input's iXML chunk whole, unchanged, so
+// markers stay at their places in the input's timeline. The bext chunk's UMID and loudness fields are not kept: JUCE
 // reads neither, and the loudness no longer describes the rendered sound.
 namespace farsound::render
 {

@@ -63,6 +63,7 @@ bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const Re
 int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& options, std::ostream& out)
 {
     int failed = 0;
+    juce::StringArray failures; // one line for an input that fails at every rung of a ladder
     for (const auto& job : jobs)
     {
         std::unique_ptr<juce::AudioFormatReader> reader;
@@ -72,9 +73,15 @@ int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& optio
             error = openInput (job.input, nullptr, false, reader, &warning);
         if (error.isEmpty() && reader != nullptr)
             error = checkOutput (job, options, reader->sampleRate);
+        if (error.isEmpty())
+            error = checkTravelSpeed (job, reader != nullptr ? reader->sampleRate : 48000.0,
+                                      reader != nullptr ? std::optional<juce::int64> (reader->lengthInSamples) : std::nullopt);
         if (error.isNotEmpty())
         {
-            messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String()) << error << "\n";
+            const auto line = (jobs.size() > 1 ? job.inputName + ": " : juce::String()) + error;
+            if (! failures.contains (line))
+                messagesOut() << "farsound-render: " << line << "\n";
+            failures.addIfNotAlreadyThere (line);
             ++failed;
             continue;
         }
@@ -124,6 +131,7 @@ Tally reportOutcomes (const std::vector<RenderJob>& jobs, const std::vector<JobO
                       bool summarise, std::ostream& messages)
 {
     Tally t;
+    juce::StringArray failures; // one line for an input that fails at every rung of a ladder
     for (size_t i = 0; i < jobs.size(); ++i)
     {
         const auto& job = jobs[i];
@@ -136,10 +144,14 @@ Tally reportOutcomes (const std::vector<RenderJob>& jobs, const std::vector<JobO
                 messagesOut() << "farsound-render: skipped " << job.outputName << ": it exists (--overwrite replaces it)\n";
                 continue;
             case JobOutcome::State::failed:
+            {
                 ++t.failed;
-                messagesOut() << "farsound-render: " << (jobs.size() > 1 ? job.inputName + ": " : juce::String()) << outcome.result.error
-                              << "\n";
+                const auto line = (jobs.size() > 1 ? job.inputName + ": " : juce::String()) + outcome.result.error;
+                if (! failures.contains (line))
+                    messagesOut() << "farsound-render: " << line << "\n";
+                failures.addIfNotAlreadyThere (line);
                 continue;
+            }
             case JobOutcome::State::rendered:
                 break;
         }
@@ -173,16 +185,20 @@ void reportDroppedMetadata (const std::vector<RenderJob>& jobs, const std::vecto
     else if (dropped.size() > 1)
         messagesOut()
             << "farsound-render: note: " << (int) dropped.size()
-            << " AIFF or FLAC outputs cannot hold their inputs' bext chunks and cue markers; they were dropped (a WAV output keeps them)\n";
+            << " AIFF or FLAC outputs cannot hold their inputs' bext chunks, cue markers and iXML chunks; they were dropped (a WAV output "
+               "keeps them)\n";
 }
 
 // The batch's one line: files rendered, audio, time, speed and what did not go well.
 juce::String batchLine (const Tally& t, int files, double elapsed, int threads)
 {
     juce::String line;
-    line << "rendered " << t.rendered << " of " << files << " files, " << juce::String (t.audioSeconds, 1) << " s of audio in "
-         << juce::String (elapsed, 1) << " s (" << juce::String (juce::roundToInt (elapsed > 0.0 ? t.audioSeconds / elapsed : 0.0))
-         << "x real time, " << threads << (threads == 1 ? " job" : " jobs") << ")";
+    line << "rendered " << t.rendered << " of " << files << " files";
+    // A speed only for what was rendered.
+    if (t.rendered > 0)
+        line << ", " << juce::String (t.audioSeconds, 1) << " s of audio in " << juce::String (elapsed, 1) << " s ("
+             << juce::String (juce::roundToInt (elapsed > 0.0 ? t.audioSeconds / elapsed : 0.0)) << "x real time, " << threads
+             << (threads == 1 ? " job" : " jobs") << ")";
     if (t.failed > 0)
         line << ", " << t.failed << " failed";
     if (t.skipped > 0)
@@ -224,6 +240,10 @@ std::vector<JobOutcome> runWithProgress (const std::vector<RenderJob>& jobs, con
 {
     BatchProgress progress;
     const bool showProgress = ! options.quiet && messagesOnTerminal();
+    std::vector<std::string> names;
+    for (const auto& job : jobs)
+        names.push_back ((job.output == juce::File() ? juce::String ("standard output") : job.outputName).toStdString());
+    noteOutputsOnInterrupt (std::move (names), messagesDescriptor(), showProgress);
     const double totalSeconds = showProgress ? totalInputSeconds (jobs) : 0.0;
     const auto outcomes = runJobs (jobs, options, instances, &standardInput, progress, [&] {
         if (showProgress)
@@ -274,7 +294,7 @@ int main (int argc, char** argv)
     removePartialFilesOnInterrupt();
     juce::ScopedJuceInitialiser_GUI juce;
     const auto jobs = planJobs (options);
-    if (const auto collision = findOutputCollision (jobs); collision.isNotEmpty())
+    if (auto collision = findRepeatedArgument (options); collision.isNotEmpty() || (collision = findOutputCollision (jobs)).isNotEmpty())
     {
         messagesOut() << "farsound-render: " << collision << " (see --help)\n";
         return 2;

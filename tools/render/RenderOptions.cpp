@@ -17,7 +17,7 @@ juce::String usageText()
            "  (format by extension: .wav, .aif/.aiff, .flac). '-' reads a WAV stream (8 to 32-bit\n"
            "  PCM or 32-bit float) from standard input as it arrives, or writes one to standard\n"
            "  output as it renders; a moving source or --travel-time stores standard input in a\n"
-           "  temporary file first. A WAV output keeps a WAV input's bext chunk and cue markers.\n"
+           "  temporary file first. A WAV output keeps a WAV input's bext chunk, cue markers and iXML.\n"
            "  Options take their value after a space or an '=' (--gain=-3).\n"
            + optionListText();
 }

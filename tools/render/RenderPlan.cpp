@@ -3,9 +3,34 @@
 #include "dsp/ParameterScales.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace farsound::render
 {
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code ec1, ec2;
+    const auto ca = std::filesystem::weakly_canonical (a.getFullPathName().toStdString(), ec1);
+    const auto cb = std::filesystem::weakly_canonical (b.getFullPathName().toStdString(), ec2);
+    return ! ec1 && ! ec2 ? ca == cb : a == b;
+}
+
+juce::String findRepeatedArgument (const RenderOptions& options)
+{
+    const auto& inputs = options.inputs;
+    for (int i = 0; i < inputs.size(); ++i)
+        for (int j = i + 1; j < inputs.size(); ++j)
+            if (inputs[i] != "-"
+                && sameFile (options.workingDirectory.getChildFile (inputs[i]), options.workingDirectory.getChildFile (inputs[j])))
+                return inputs[i] == inputs[j] ? inputs[i] + " is given twice" : inputs[i] + " and " + inputs[j] + " are the same file";
+    // A rung's name is its output's: two distances of one name would write one file.
+    for (size_t i = 0; i < options.distances.size(); ++i)
+        for (size_t j = i + 1; j < options.distances.size(); ++j)
+            if (distanceName (options.distances[i]) == distanceName (options.distances[j]))
+                return distanceName (options.distances[i]) + " is given twice in --distances";
+    return {};
+}
+
 juce::String findOutputCollision (const std::vector<RenderJob>& jobs)
 {
     for (size_t i = 0; i < jobs.size(); ++i)

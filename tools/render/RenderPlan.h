@@ -37,6 +37,13 @@ bool needsInputLength (const RenderJob& job);
 // output folder, named <stem>.<ext> or <stem>@<distance>.<ext>.
 std::vector<RenderJob> planJobs (const RenderOptions& options);
 
+// Whether two paths name one file (through "..", links), as far as the file system tells.
+bool sameFile (const juce::File& a, const juce::File& b);
+
+// An input or a ladder distance given twice (their outputs would be one file): "in.wav is given
+// twice", "30m is given twice in --distances"; or empty.
+juce::String findRepeatedArgument (const RenderOptions& options);
+
 // Two jobs that would write the same output (two inputs of one stem into one folder): a
 // message naming both inputs and the output, or empty when every output is distinct.
 juce::String findOutputCollision (const std::vector<RenderJob>& jobs);

@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "AudioWriter.h"
+#include "FileOutput.h"
 #include "HostedPlugin.h"
 #include "InputReader.h"
 #include "JobDescription.h"
@@ -29,14 +30,6 @@ std::unique_ptr<juce::AudioFormat> makeFormat (const juce::String& name)
     if (name == "flac")
         return std::make_unique<juce::FlacAudioFormat>();
     return nullptr;
-}
-
-bool sameFile (const juce::File& a, const juce::File& b)
-{
-    std::error_code ec1, ec2;
-    const auto ca = std::filesystem::weakly_canonical (a.getFullPathName().toStdString(), ec1);
-    const auto cb = std::filesystem::weakly_canonical (b.getFullPathName().toStdString(), ec2);
-    return ! ec1 && ! ec2 ? ca == cb : a == b;
 }
 
 // Deletes the temporary file unless the render completed.
@@ -213,10 +206,10 @@ private:
 };
 
 // Writes the output: the input through the plug-in, and its tail. A stream's length is not known
-// until it ends; written counts the samples.
+// until it ends; written counts the samples. writeFailed says why writing failed.
 juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples, int channels,
                           juce::AudioFormatWriter& writer, RenderSummary& summary, const std::function<void (juce::int64)>& progress,
-                          juce::int64& written)
+                          const std::function<juce::String()>& writeFailed, juce::int64& written)
 {
     const int block = options.blockSize;
     juce::AudioBuffer<float> buffer (channels, block);
@@ -237,7 +230,7 @@ juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Em
             (c == 0 ? summary.lastLeftPeak : summary.lastRightPeak) = peak;
         }
         if (! writer.writeFromAudioSampleBuffer (buffer, 0, n))
-            return "writing " + job.outputName + " failed";
+            return writeFailed();
         if (progress)
             progress (n);
     }
@@ -265,6 +258,23 @@ juce::String checkOutput (const RenderJob& job, const RenderOptions& options, do
 {
     const auto format = makeFormat (job.format);
     return checkOutputFormat (*format, options.bits != 0 ? options.bits : defaultBits (job.format), sampleRate);
+}
+
+juce::String checkTravelSpeed (const RenderJob& job, double sampleRate, std::optional<juce::int64> length)
+{
+    // A path spread over the input follows its length, which a stream tells only at its end.
+    if (travelOf (job) == Travel::off || (! length.has_value() && ! job.passBy.has_value() && job.pathSeconds.empty()))
+        return {};
+    const auto values = job.parameters.withDefaults();
+    const auto valueOf = [&values] (Parameter p) { return values[(size_t) p]; };
+    const auto path = sourcePathOf (job, valueOf (Parameter::distance), sampleRate, length.value_or (0));
+    const double fastest = path.fastestMetresPerSample() * sampleRate;
+    const double speed = speedOfSoundFromNormalised (valueOf (Parameter::temperature), valueOf (Parameter::humidity),
+                                                     valueOf (Parameter::altitude));
+    if (fastest < 0.5 * speed)
+        return {};
+    return "the source moves at " + juce::String (fastest, 1) + " m/s; travel time follows sources up to half the speed of sound ("
+           + juce::String (0.5 * speed, 1) + " m/s)";
 }
 
 namespace
@@ -307,15 +317,11 @@ PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob
         auto* p = hosting::findParameter (plugin, id);
         return p != nullptr ? p->getValue() : otherwise;
     };
+    if (const auto error = checkTravelSpeed (job, sampleRate, reader.lengthInSamples); error.isNotEmpty())
+        return { {}, nullptr, 0, error };
     const double speed = speedOfSoundFromNormalised (temperature->getValue(),
                                                      valueOf (idOf (Parameter::humidity), defaultOf (Parameter::humidity)),
                                                      valueOf (idOf (Parameter::altitude), defaultOf (Parameter::altitude)));
-    if (path.fastestMetresPerSample() * sampleRate >= 0.5 * speed)
-        return { {},
-                 nullptr,
-                 0,
-                 "the source moves at " + juce::String (path.fastestMetresPerSample() * sampleRate, 1)
-                     + " m/s; travel time follows sources up to half the speed of sound (" + juce::String (0.5 * speed, 1) + " m/s)" };
     // The plug-in holds a distance beyond its range at the range's end.
     const double farthest = std::min (path.largestMetres(), scales::metresForNormalisedDistance (1.0));
     prepared.tail = (juce::int64) std::ceil (farthest / speed * sampleRate);
@@ -333,9 +339,9 @@ juce::String openOutput (const RenderJob& job, TemporaryOutput& temp, std::uniqu
     }
     temp.start (job.output.getSiblingFile ("." + job.output.getFileName() + ".part"));
     temp.file.deleteFile();
-    auto file = std::make_unique<juce::FileOutputStream> (temp.file);
-    if (file->failedToOpen())
-        return "cannot write " + job.output.getFullPathName() + ": " + file->getStatus().getErrorMessage();
+    auto file = std::make_unique<FileOutput> (temp.file);
+    if (file->failure().isNotEmpty())
+        return "cannot write " + job.output.getFullPathName() + ": " + file->failure();
     stream = std::move (file);
     return {};
 }
@@ -393,20 +399,29 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     if (const auto error = openOutput (job, temp, stream); error.isNotEmpty())
         return failWith (error);
     const auto metadata = wavMetadata (*reader);
-    auto writer = createWriter (job.format, *outputFormat, std::move (stream), sampleRate, channels, bits, ! toFile, metadata);
+    // The writer writes through to the stream, which is checked once the writer has finished.
+    auto writer = createWriter (job.format, *outputFormat, std::make_unique<BorrowedOutput> (*stream), sampleRate, channels, bits, ! toFile,
+                                metadata);
+    const auto writeFailed = [&] {
+        const auto& reason = toFile ? static_cast<FileOutput&> (*stream).failure() : static_cast<StandardOutputStream&> (*stream).failure();
+        return "writing " + (toFile ? job.outputName : juce::String ("to standard output")) + " failed"
+               + (reason.isNotEmpty() ? ": " + reason : juce::String());
+    };
     if (writer == nullptr)
         return failWith ("cannot write " + juce::String (bits) + "-bit " + outputFormat->getFormatName() + " to " + job.outputName);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::int64 written = 0;
     if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, channels, *writer, s, progress,
-                                        written);
+                                        writeFailed, written);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();
     plugin.releaseResources();
-    if (! toFile && ! standardOutputWritten())
-        return failWith ("writing to standard output failed");
+    if (! toFile)
+        stream->flush(); // keeps the reason, should it fail
+    if (toFile ? ! static_cast<FileOutput&> (*stream).close() : ! standardOutputWritten())
+        return failWith (writeFailed());
     if (const auto shortfall = streamShortfall (*reader, "standard input"); shortfall.isNotEmpty())
         result.warnings.add (shortfall);
     s.input = factsOf (*reader, true); // a stream's length too, now that it has ended

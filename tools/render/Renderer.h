@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 namespace farsound::render
 {
@@ -34,6 +35,11 @@ struct RenderResult
 juce::String checkJob (const RenderJob& job);
 // Whether its output can be written with these options at this rate: an error, or empty.
 juce::String checkOutput (const RenderJob& job, const RenderOptions& options, double sampleRate);
+
+// Whether travel time can follow the job's source, on an input of this rate and length (none for
+// a stream not read yet), in the air the job's settings give: an error, or empty. The render and
+// --dry-run both refuse a source faster than half the speed of sound with it.
+juce::String checkTravelSpeed (const RenderJob& job, double sampleRate, std::optional<juce::int64> length);
 
 // Renders one job through a loaded plug-in instance, which is set up here for the input's
 // channels and rate. A file output is written to a temporary file beside it and renamed when

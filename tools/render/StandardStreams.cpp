@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace farsound::render
@@ -39,12 +40,18 @@ StandardOutputStream::StandardOutputStream()
 
 StandardOutputStream::~StandardOutputStream() { flush(); }
 
-void StandardOutputStream::flush() { std::fflush (stdout); }
+void StandardOutputStream::flush()
+{
+    if (std::fflush (stdout) != 0 && error.isEmpty())
+        error = std::strerror (errno);
+}
 
 bool StandardOutputStream::write (const void* data, size_t bytes)
 {
     const auto written = std::fwrite (data, 1, bytes, stdout);
     position += (juce::int64) written;
+    if (written != bytes && error.isEmpty())
+        error = std::strerror (errno);
     return written == bytes;
 }
 

@@ -37,9 +37,12 @@ public:
     bool setPosition (juce::int64 newPosition) override { return newPosition == position; }
     juce::int64 getPosition() override { return position; }
     bool write (const void* data, size_t bytes) override;
+    // Why a write or a flush failed ("No space left on device"), or empty.
+    const juce::String& failure() const noexcept { return error; }
 
 private:
     juce::int64 position = 0;
+    juce::String error;
 };
 
 // Flushes standard output; false when anything written to it was lost.

@@ -1,5 +1,7 @@
 #include "WavStream.h"
 
+#include "AudioChunk.h"
+
 #include <cstring>
 #include <limits>
 
@@ -58,9 +60,8 @@ bool keptChunk (const char* id)
 }
 
 // The header up to and including the audio chunk's own header, with the lengths that JUCE's
-// reader walks its chunks by set to "everything"; and the audio length it declares, unless that
-// is unknown.
-juce::String readHeader (juce::InputStream& in, juce::MemoryBlock& header, std::optional<juce::uint64>& audioBytes)
+// reader walks its chunks by set to "everything"; and the audio length it declares.
+juce::String readHeader (juce::InputStream& in, juce::MemoryBlock& header, juce::uint64& audioBytes)
 {
     char start[12];
     const auto arrived = readFully (in, start, 12);
@@ -82,9 +83,7 @@ juce::String readHeader (juce::InputStream& in, juce::MemoryBlock& header, std::
         if (is (chunk, "data"))
         {
             header.append (chunk, 8);
-            const auto length = rf64 && declared == 0xffffffff && ds64Audio.has_value() ? *ds64Audio : (juce::uint64) declared;
-            if (! isUnknownWavLength (length))
-                audioBytes = length;
+            audioBytes = rf64 && declared == 0xffffffff && ds64Audio.has_value() ? *ds64Audio : (juce::uint64) declared;
             return {};
         }
 
@@ -118,26 +117,41 @@ juce::String sampleSizeError (unsigned int bits)
 }
 } // namespace
 
-bool isUnknownWavLength (juce::uint64 bytes) noexcept
+juce::String unsupportedEncodingError (const juce::String& encoding)
 {
-    return bytes == 0 || bytes == 0xffffffff || bytes == 0x7ffff000 || bytes == std::numeric_limits<juce::uint64>::max();
+    return "the input is " + encoding + " WAV: WAV is read as 8 to 32-bit PCM or 32-bit float";
+}
+
+bool isUnknownWavLength (juce::uint64 bytes, int bytesPerFrame) noexcept
+{
+    constexpr juce::uint64 soxUnknown = 0x7ffff000;
+    return bytes == 0 || bytes == 0xffffffff || bytes == std::numeric_limits<juce::uint64>::max()
+           || (bytesPerFrame > 0 && bytes == soxUnknown / (juce::uint64) bytesPerFrame * (juce::uint64) bytesPerFrame);
 }
 
 juce::String WavStreamReader::open (std::unique_ptr<juce::InputStream> stream, std::unique_ptr<WavStreamReader>& reader)
 {
     juce::MemoryBlock header;
-    std::optional<juce::uint64> audioBytes;
+    juce::uint64 audioBytes = 0;
     if (const auto error = readHeader (*stream, header, audioBytes); error.isNotEmpty())
         return error;
 
     const std::unique_ptr<juce::AudioFormatReader> format (
         juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (header, false), true));
     if (format == nullptr)
-        return "standard input is not a WAV stream";
+    {
+        juce::MemoryInputStream in (header, false);
+        const auto encoding = unsupportedWavEncoding (in);
+        return encoding.isNotEmpty() ? unsupportedEncodingError (encoding) : juce::String ("standard input is not a WAV stream");
+    }
     const auto bits = format->bitsPerSample;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return sampleSizeError (bits);
-    reader.reset (new WavStreamReader (stream.release(), *format, audioBytes));
+    const auto known = isUnknownWavLength (audioBytes, (int) (format->numChannels * bits / 8)) ? std::nullopt
+                                                                                               : std::optional<juce::uint64> (audioBytes);
+    reader.reset (new WavStreamReader (stream.release(), *format, known));
+    juce::MemoryInputStream kept (header, false);
+    keepIxmlChunk (kept, reader->metadataValues);
     return {};
 }
 

@@ -7,8 +7,12 @@
 namespace farsound::render
 {
 // Whether a WAV audio length is one that writers put in a header they cannot finish, a stream's:
-// 0, 0xFFFFFFFF (ffmpeg, this renderer) or 0x7FFFF000 (sox); 2^64 - 1 in an RF64 ds64 chunk.
-bool isUnknownWavLength (juce::uint64 bytes) noexcept;
+// 0, 0xFFFFFFFF (ffmpeg, this renderer) or sox's 0x7FFFF000 rounded down to whole frames of
+// bytesPerFrame (0x7FFFEFFC for 24-bit stereo); 2^64 - 1 in an RF64 ds64 chunk.
+bool isUnknownWavLength (juce::uint64 bytes, int bytesPerFrame) noexcept;
+
+// Why a WAV input of this encoding (unsupportedWavEncoding's name for it) is not rendered.
+juce::String unsupportedEncodingError (const juce::String& encoding);
 
 // A WAV stream read in order as it arrives (standard input), in bounded memory. JUCE's WAV reader
 // takes the format and the metadata from the header; the samples are converted exactly as it
