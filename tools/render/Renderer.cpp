@@ -5,6 +5,7 @@
 #include "InputReader.h"
 #include "JobDescription.h"
 #include "OutputMetadata.h"
+#include "PassByPlacement.h"
 #include "PartialFiles.h"
 #include "StandardStreams.h"
 #include "SourcePath.h"
@@ -210,22 +211,24 @@ private:
 };
 
 // Writes the output: the input through the plug-in, and its tail. A stream's length is not known
-// until it ends; written counts the samples.
-juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples, int channels,
-                          juce::AudioFormatWriter& writer, RenderSummary& summary, const std::function<void (juce::int64)>& progress,
-                          juce::int64& written)
+// until it ends; written counts the samples. The plug-in may process more channels than the input
+// has (a mono input on stereo ports, fed on both sides): the input's first channels are written.
+juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples,
+                          int pluginChannels, int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
+                          const std::function<void (juce::int64)>& progress, juce::int64& written)
 {
     const int block = options.blockSize;
-    juce::AudioBuffer<float> buffer (channels, block);
+    juce::AudioBuffer<float> buffer (pluginChannels, block);
     for (written = 0; written < totalSamples; written += buffer.getNumSamples())
     {
         int n = (int) juce::jmin ((juce::int64) block, totalSamples - written);
-        buffer.setSize (channels, n, false, false, true);
+        buffer.setSize (pluginChannels, n, false, false, true);
         if ((n = emission.next (buffer)) < 0)
             return "reading " + job.inputName + " failed";
         else if (n == 0)
             break;
-        buffer.setSize (channels, n, true, false, true);
+        buffer.setSize (pluginChannels, n, true, false, true);
+        const juce::AudioBuffer<float> kept (buffer.getArrayOfWritePointers(), channels, n);
 
         for (int c = 0; c < channels; ++c)
         {
@@ -233,7 +236,7 @@ juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Em
             summary.outputPeak = juce::jmax (summary.outputPeak, peak);
             (c == 0 ? summary.lastLeftPeak : summary.lastRightPeak) = peak;
         }
-        if (! writer.writeFromAudioSampleBuffer (buffer, 0, n))
+        if (! writer.writeFromAudioSampleBuffer (kept, 0, n))
             return "writing " + job.outputName + " failed";
         if (progress)
             progress (n);
@@ -274,16 +277,19 @@ struct PreparedPlugin
     juce::AudioProcessorParameter* distance = nullptr;
     juce::int64 tail = 0;
     juce::String error;
+    int channels = 0; // the plug-in processes: the input's, or stereo for a mono input it refuses
 };
 
 PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob& job, const RenderOptions& options,
                               const juce::AudioFormatReader& reader)
 {
     PreparedPlugin prepared;
-    const int channels = (int) reader.numChannels;
     const double sampleRate = reader.sampleRate;
-    if (const auto error = hosting::prepareForChannels (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
-        return { {}, nullptr, 0, error };
+    juce::String refused;
+    const int channels = prepared.channels = hosting::prepareForInput (plugin, sampleRate, options.blockSize, (int) reader.numChannels,
+                                                                       refused);
+    if (refused.isNotEmpty())
+        return { {}, nullptr, 0, refused };
     if (const auto error = applyParameters (plugin, job.parameters); error.isNotEmpty())
         return { {}, nullptr, 0, error };
     prepared.distance = hosting::findParameter (plugin, idOf (Parameter::distance));
@@ -362,6 +368,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     if (const auto error = checkJob (job); error.isNotEmpty())
         return failWith (error);
     const auto outputFormat = makeFormat (job.format);
+    auto placed = job; // the pass-by placed at its cue marker, once the input is open
 
     // A source moving over the whole input, and travel time, need its length before the first
     // sample; a stream of unknown length is then stored first.
@@ -373,16 +380,24 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         result.warnings.add (cutShort);
     const int channels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
+    if (const auto error = placePassBy (placed, *reader); error.isNotEmpty())
+        return failWith (error);
+    if (const auto partial = partialPassByWarning (placed, sampleRate, reader->lengthInSamples); partial.isNotEmpty())
+        result.warnings.add (partial);
 
     const int bits = options.bits != 0 ? options.bits : defaultBits (job.format);
     if (const auto error = checkOutputFormat (*outputFormat, bits, sampleRate); error.isNotEmpty())
         return failWith (error);
 
-    const auto prepared = preparePlugin (plugin, job, options, *reader);
+    const auto prepared = preparePlugin (plugin, placed, options, *reader);
     if (prepared.error.isNotEmpty())
         return failWith (prepared.error);
     RenderSummary& s = result.summary;
     const auto& path = *prepared.path;
+    if (path.moves())
+        s.startDistance = (float) scales::normalisedDistanceForMetres (path.metresAt (0.0));
+    if (placed.passBy.has_value())
+        s.closestHeardSeconds = placed.passBy->heardAtSeconds;
     Emission emission (*reader, plugin, path.moves() ? prepared.distance : nullptr, path, prepared.tail > 0, s);
 
     TemporaryOutput temp;
@@ -396,8 +411,8 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::int64 written = 0;
-    if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, channels, *writer, s, progress,
-                                        written);
+    if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, prepared.channels, channels,
+                                        *writer, s, progress, written);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();
