@@ -110,7 +110,9 @@ TEST_F (RendererPassByTest, TheClosestPointIsHeardAtItsTimeOrCueMarker)
     } cases[] = {
         { "a time", tone, { "--pass-by", "25m/s,15m@1.2" }, 1.2 },
         { "a time, with travel time", tone, { "--pass-by", "25m/s,15m@1.2s", "--travel-time" }, 1.2 },
-        { "a time in ms, with travel time at -20 C", tone, { "--pass-by", "40m/s,8m@900ms", "--travel-time", "--temperature", "-20C" },
+        { "a time in ms, with travel time at -20 C",
+          tone,
+          { "--pass-by", "40m/s,8m@900ms", "--travel-time", "--temperature", "-20C" },
           0.9 },
         { "a cue marker", cued, { "--pass-by", "90km/h,15m@cue:Impact" }, 1.3 },
         { "a cue marker, with travel time", cued, { "--pass-by", "90km/h,15m@cue:Impact", "--travel-time" }, 1.3 },
@@ -149,7 +151,9 @@ TEST_F (RendererPassByTest, TimesAndCueMarkersThatDoNotPlaceAPassByAreRefused)
         { { plain.getFullPathName(), out, "--pass-by", "25m/s,15m@inf" }, 2, "the time after @ on --pass-by" },
         { { plain.getFullPathName(), out, "--pass-by", "25m/s@1s" }, 2, "--pass-by needs a speed and the closest distance" },
         { { "-", out, "--pass-by", "25m/s,15m@cue:Impact" }, 2, "--pass-by at a cue marker needs an input file, not standard input (-)" },
-        { { plain.getFullPathName(), out, "--pass-by", "25m/s,15m@cue:Impact" }, 1, "plain.wav has no cue markers (--pass-by at cue:Impact)" },
+        { { plain.getFullPathName(), out, "--pass-by", "25m/s,15m@cue:Impact" },
+          1,
+          "plain.wav has no cue markers (--pass-by at cue:Impact)" },
         { { cued.getFullPathName(), out, "--pass-by", "25m/s,15m@cue:impact" },
           1,
           "cued.wav has no cue marker named \"impact\"; its cue markers: \"Door\" at 0.200 s, (unnamed) at 0.500 s, \"Impact\" at "

@@ -59,8 +59,8 @@ juce::String placePassBy (RenderJob& job, const juce::AudioFormatReader& input)
             job.passBy->heardAtSeconds = seconds;
             return {};
         }
-        listed.add ((marker.name.isEmpty() ? juce::String ("(unnamed)") : "\"" + marker.name + "\"") + " at "
-                    + juce::String (seconds, 3) + " s");
+        listed.add ((marker.name.isEmpty() ? juce::String ("(unnamed)") : "\"" + marker.name + "\"") + " at " + juce::String (seconds, 3)
+                    + " s");
     }
     return job.inputName + " has no cue marker named \"" + name + "\"; its cue markers: " + listed.joinIntoString (", ");
 }

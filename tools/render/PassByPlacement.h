@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <optional>
 #include <vector>
 
 // Where a pass-by's closest point falls in the input: at the middle, or heard at a time the
