@@ -162,23 +162,34 @@ TEST (Lv2, ChoiceScalePointsSelectWhatTheyName)
 
 // The same render through either bundle, with and without travel time: the LV2 host restores the
 // plug-in's settings only after preparing it, and the delay must still run from the first sample.
+// The LV2 bundle's ports are stereo: a mono input goes through both and keeps one channel.
 TEST (Lv2, RendersTheSameAudioAsTheVst3)
 {
     const juce::TemporaryFile folder;
     const auto dir = folder.getFile();
     ASSERT_TRUE (dir.createDirectory());
-    const auto input = writeNoise (dir.getChildFile ("noise.wav"), 48000.0, 2, 48000);
+    const auto stereo = writeNoise (dir.getChildFile ("noise.wav"), 48000.0, 2, 48000);
+    const auto mono = writeNoise (dir.getChildFile ("mono.wav"), 48000.0, 1, 48000);
 
-    const juce::StringArray settings[] = {
-        { "--distance", "1.2km", "--temperature", "5C", "--humidity", "30", "--distance-att", "3", "--dry-wet", "80", "--gain", "-4",
-          "--distance-to", "40m" },
-        { "--distance", "300m", "--travel", "doppler", "--dry-wet", "0" },
-        { "--pass-by", "90km/h,15m", "--travel", "delay" },
-    };
-    for (const auto& options : settings)
+    const struct
     {
+        juce::File input;
+        juce::StringArray options;
+    } settings[] = {
+        { stereo,
+          { "--distance", "1.2km", "--temperature", "5C", "--humidity", "30", "--distance-att", "3", "--dry-wet", "80", "--gain", "-4",
+            "--distance-to", "40m" } },
+        { stereo, { "--distance", "300m", "--travel", "doppler", "--dry-wet", "0" } },
+        { stereo, { "--pass-by", "90km/h,15m", "--travel", "delay" } },
+        { mono, { "--distance", "120m", "--temperature", "5C", "--distance-to", "40m", "--travel", "doppler" } },
+    };
+    for (const auto& setting : settings)
+    {
+        const auto& input = setting.input;
+        const auto& options = setting.options;
         const auto render = [&] (const juce::File& bundle, const char* name) {
             const auto output = dir.getChildFile (name);
+            output.deleteFile(); // the last setting's
             juce::StringArray command { FARSOUND_RENDER_EXE, input.getFullPathName(),  output.getFullPathName(),
                                         "--plugin",          bundle.getFullPathName(), "--quiet" };
             command.addArray (options);
@@ -188,13 +199,14 @@ TEST (Lv2, RendersTheSameAudioAsTheVst3)
             EXPECT_EQ (process.getExitCode(), 0u) << text;
             return readAll (output);
         };
-        const auto what = options.joinIntoString (" ");
+        const auto what = input.getFileName() + " " + options.joinIntoString (" ");
         const auto vst3 = render (hosting::builtBundle(), "vst3.wav");
         const auto lv2 = render (hosting::builtLv2Bundle(), "lv2.wav");
 
         ASSERT_GE (lv2.getNumSamples(), 48000) << what;
         ASSERT_EQ (lv2.getNumSamples(), vst3.getNumSamples()) << what;
         ASSERT_EQ (lv2.getNumChannels(), vst3.getNumChannels()) << what;
+        ASSERT_EQ (lv2.getNumChannels(), input == mono ? 1 : 2) << what;
         float largest = 0.0f;
         for (int c = 0; c < lv2.getNumChannels(); ++c)
             for (int i = 0; i < lv2.getNumSamples(); ++i)

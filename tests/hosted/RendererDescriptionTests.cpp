@@ -106,6 +106,20 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
                              "delay:              " + juce::String (15.0 / c20, 3) + " to " + juce::String (ends / c20, 3) + " s" })
         EXPECT_TRUE (passing.output.contains (expected)) << expected << "\n" << passing.output;
 
+    // Heard closest at 0.75 s: emitted the travel time over 15 m earlier; heard after the input's
+    // end, a warning.
+    const auto placed = runRenderer ({ input.getFullPathName(), output, "--dry-run", "--pass-by", "90km/h,15m@0.75s", "--travel-time" });
+    ASSERT_EQ (placed.exitCode, 0) << placed.output;
+    for (const auto& expected : juce::StringArray {
+             "path:               passing at 25.0 m/s (90.0 km/h), 15.0 m / 49.2 ft away, heard at 0.750 s",
+             "closest point:      heard at 0.750 s (15.0 m / 49.2 ft, emitted at " + juce::String (0.75 - 15.0 / c20, 3) + " s)" })
+        EXPECT_TRUE (placed.output.contains (expected)) << expected << "\n" << placed.output;
+    const auto late = runRenderer ({ input.getFullPathName(), output, "--dry-run", "--pass-by", "90km/h,15m@2" });
+    ASSERT_EQ (late.exitCode, 0) << late.output;
+    for (const auto& expected : juce::StringArray { "closest point:      heard at 2.000 s (15.0 m / 49.2 ft, emitted at 2.000 s)",
+                                                    "  warning: the pass-by's closest point is heard at 2.000 s, after the end of " })
+        EXPECT_TRUE (late.output.contains (expected)) << expected << "\n" << late.output;
+
     const auto missing = runRenderer ({ dir.getChildFile ("none.wav").getFullPathName(), output, "--dry-run" });
     EXPECT_EQ (missing.exitCode, 1);
     EXPECT_TRUE (missing.output.contains ("input file not found")) << missing.output;

@@ -1,5 +1,6 @@
 #include "JobDescription.h"
 
+#include "PassByPlacement.h"
 #include "dsp/AbsorptionModel.h"
 #include "dsp/Cascade.h"
 #include "dsp/ParameterScales.h"
@@ -80,9 +81,14 @@ Motion motionOf (const RenderJob& job, const InputFacts* input)
 juce::String pathText (const RenderJob& job)
 {
     if (job.passBy.has_value())
-        return "passing at " + decimals (job.passBy->metresPerSecond, 1) + " m/s (" + decimals (job.passBy->metresPerSecond * 3.6, 1)
-               + " km/h), " + inBothUnits (Parameter::distance, (float) scales::normalisedDistanceForMetres (job.passBy->closestMetres))
-               + " away at the middle of the input";
+    {
+        const auto& p = *job.passBy;
+        const auto when = p.heardAtCue.isNotEmpty()      ? ", heard at cue \"" + p.heardAtCue + "\""
+                          : p.heardAtSeconds.has_value() ? ", heard at " + decimals (*p.heardAtSeconds, 3) + " s"
+                                                         : juce::String (" at the middle of the input");
+        return "passing at " + decimals (p.metresPerSecond, 1) + " m/s (" + decimals (p.metresPerSecond * 3.6, 1) + " km/h), "
+               + inBothUnits (Parameter::distance, (float) scales::normalisedDistanceForMetres (p.closestMetres)) + " away" + when;
+    }
     juce::StringArray metric, imperial;
     for (size_t i = 0; i < job.path.size(); ++i)
     {
@@ -153,7 +159,13 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
     const bool moves = job.passBy.has_value() || job.path.size() > 1;
     if (moves)
         line ("path", pathText (job));
-    else
+    if (const auto closest = closestPointOf (job, input != nullptr ? input->sampleRate : 48000.0,
+                                             input != nullptr ? input->length : std::nullopt))
+        line ("closest point",
+              "heard at " + decimals (closest->heardSeconds, 3) + " s ("
+                  + inBothUnits (Parameter::distance, (float) scales::normalisedDistanceForMetres (job.passBy->closestMetres))
+                  + ", emitted at " + decimals (closest->emittedSeconds, 3) + " s)");
+    if (! moves)
         line ("distance", inBothUnits (Parameter::distance, motion.nearest));
     for (const auto p : { Parameter::temperature, Parameter::humidity, Parameter::dryWet })
         line (juce::String (parameterRow (p).name).toLowerCase(), inBothUnits (p, valueOf (job, p)));

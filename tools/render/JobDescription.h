@@ -21,9 +21,9 @@ struct InputFacts
 InputFacts factsOf (const juce::AudioFormatReader& reader, bool lengthKnown);
 
 // What a job renders, in lines for --dry-run and --verbose: the input and the output; the
-// settings in both unit systems (the distance or the path, temperature, humidity, dry/wet, the
-// level drop, gain, design, altitude); with --travel-time the speed of sound, the range of delays
+// settings in both unit systems (the distance or the path and a pass-by's closest point,
+// temperature, humidity, dry/wet, the level drop, gain, design, altitude); with --travel-time the speed of sound, the range of delays
 // and of Doppler factors; the air path's attenuation at 1, 4 and 10 kHz. input is null for
-// standard input that has not been read.
+// standard input that has not been read. A pass-by's cue marker is looked up first (placePassBy).
 juce::String describeJob (const RenderJob& job, const RenderOptions& options, const InputFacts* input);
 } // namespace farsound::render

@@ -96,13 +96,40 @@ juce::String applyDistances (const OptionRow& row, OptionTarget& target, const j
     return readDistances (target.options.distances, nullptr, row.name, value);
 }
 
+// "12.5", "12.5s", "-2s", "250ms": seconds (any finite number, a closest point before the start
+// included), or nothing.
+std::optional<double> parseMoment (const juce::String& text)
+{
+    const bool millis = text.endsWithIgnoreCase ("ms");
+    const auto number = text.dropLastCharacters (millis ? 2 : (text.endsWithIgnoreCase ("s") ? 1 : 0)).trim();
+    const auto digits = number.startsWithChar ('-') ? number.substring (1) : number;
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789.") || ! digits.containsAnyOf ("0123456789")
+        || ! std::isfinite (number.getDoubleValue()))
+        return std::nullopt;
+    return number.getDoubleValue() / (millis ? 1000.0 : 1.0);
+}
+
 juce::String applyPassBy (const OptionRow&, OptionTarget& target, const juce::String& value)
 {
-    const auto speed = parseSpeed (value.upToFirstOccurrenceOf (",", false, false).trim());
-    const auto closest = parameterRow (Parameter::distance).parse (value.fromFirstOccurrenceOf (",", false, false).trim().toStdString());
-    if (! value.containsChar (',') || ! speed.has_value() || ! closest.value.has_value())
+    // SPEED,CLOSEST or SPEED,CLOSEST@WHEN
+    const auto motion = value.upToFirstOccurrenceOf ("@", false, false);
+    const auto speed = parseSpeed (motion.upToFirstOccurrenceOf (",", false, false).trim());
+    const auto closest = parameterRow (Parameter::distance).parse (motion.fromFirstOccurrenceOf (",", false, false).trim().toStdString());
+    if (! motion.containsChar (',') || ! speed.has_value() || ! closest.value.has_value())
         return "--pass-by needs a speed and the closest distance, e.g. 25m/s,15m (speeds in m/s, km/h or mph)";
-    target.options.passBy = PassBy { *speed, scales::metresForNormalisedDistance (*closest.value) };
+    PassBy passBy { *speed, scales::metresForNormalisedDistance (*closest.value), {}, {} };
+    if (value.containsChar ('@'))
+    {
+        const auto when = value.fromFirstOccurrenceOf ("@", false, false).trim();
+        if (when.startsWithIgnoreCase ("cue:"))
+            passBy.heardAtCue = when.substring (4);
+        else
+            passBy.heardAtSeconds = parseMoment (when);
+        if (passBy.heardAtCue.isEmpty() && ! passBy.heardAtSeconds.has_value())
+            return "the time after @ on --pass-by must be in seconds or a cue marker's name, e.g. 25m/s,15m@12.5s or "
+                   "25m/s,15m@cue:Impact";
+    }
+    target.options.passBy = passBy;
     return {};
 }
 
@@ -160,11 +187,15 @@ const OptionRow rendererOptions[] = {
       "Move the source through these distances, evenly spaced over the file, or at the times given with every point "
       "(--path 0s:500m,4s:20m,8s:500m; times in s or ms)",
       "options:", applyPath },
-    { "--pass-by", "", "V,D",
+    { "--pass-by", "", "V,D[@T]",
       "a source passing on a straight line at speed V (25m/s, 90km/h,\n"
-      "55mph), closest (D) at the middle of the file",
+      "55mph), closest (D) at the middle of the file, or heard closest\n"
+      "at T: in seconds (@12.5s) or at a WAV cue marker (@cue:NAME)",
       "A source passing on a straight line at speed V (m/s, km/h or mph), closest to the listener (at distance D) at the middle "
-      "of the file: the distance is sqrt(D^2 + (V (t - t_mid))^2)",
+      "of the file: the distance is sqrt(D^2 + (V (t - t_mid))^2). With @T the closest point is heard at T instead: T in "
+      "seconds (12.5, 12.5s or 12500ms; before the start or after the end too, for part of a pass-by) or cue:NAME, the cue "
+      "marker of a WAV input labelled NAME. With travel time the source is closest the travel time over D earlier, so that "
+      "the closest point is heard at T",
       "options:", applyPassBy },
     { "--travel-time", "", "",
       "the same as --travel doppler: the sound arrives d/c late and\n"
@@ -202,7 +233,9 @@ const OptionRow rendererOptions[] = {
       "The plug-in bundle to use: a Farsound.vst3 or Farsound.lv2 bundle. Without it the renderer looks, in this order, in the "
       "build tree it was built in (while that exists), ~/.vst3, /usr/local/lib/vst3 and /usr/lib/vst3; --help lists the places",
       "output:", applyFile<&RenderOptions::plugin> },
-    { "--snapshot", "", "FILE.png", "also write a picture of the plug-in window with these settings", "",
+    { "--snapshot", "", "FILE.png", "also write a picture of the plug-in window with these settings",
+      "Also write a picture of the plug-in window with these settings; a moving source is shown where it starts (its distance "
+      "at the first sample)",
       "output:", applyFile<&RenderOptions::snapshot> },
     { "--quiet", "", "", "no progress and no summary", "", "output:", &RenderOptions::quiet },
     { "--dry-run", "", "",

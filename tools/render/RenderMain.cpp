@@ -8,6 +8,7 @@
 #include "HostedPlugin.h"
 #include "InputReader.h"
 #include "JobDescription.h"
+#include "PassByPlacement.h"
 #include "StandardStreams.h"
 #include "dsp/ParameterScales.h"
 
@@ -48,9 +49,10 @@ void drawProgress (const BatchProgress& progress, int files, double totalSeconds
 // Writes the plug-in's window with the rendered settings, from the plug-in's own editor class.
 bool writeSnapshot (const RenderOptions& options, const RenderJob& job, const RenderSummary& summary)
 {
+    // A moving source where it starts: the distance at the first sample.
     auto values = job.parameters;
-    if (! job.path.empty())
-        values[farsound::Parameter::distance] = job.path.back();
+    if (summary.startDistance.has_value())
+        values[farsound::Parameter::distance] = *summary.startDistance;
     farsound::WindowSettings window;
     window.values = values.withDefaults();
     window.leftPeak = summary.lastLeftPeak;
@@ -64,18 +66,23 @@ int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& optio
 {
     int failed = 0;
     juce::StringArray failures; // one line for an input that fails at every rung of a ladder
-    for (const auto& job : jobs)
+    for (const auto& planned : jobs)
     {
         std::unique_ptr<juce::AudioFormatReader> reader;
-        juce::String warning;
+        juce::String warning, partial;
+        auto job = planned; // the pass-by placed at its cue marker
         auto error = checkJob (job);
         if (error.isEmpty() && job.input != juce::File())
             error = openInput (job.input, nullptr, false, reader, &warning);
         if (error.isEmpty() && reader != nullptr)
             error = checkOutput (job, options, reader->sampleRate);
+        if (error.isEmpty() && reader != nullptr)
+            error = placePassBy (job, *reader);
         if (error.isEmpty())
             error = checkTravelSpeed (job, reader != nullptr ? reader->sampleRate : 48000.0,
                                       reader != nullptr ? std::optional<juce::int64> (reader->lengthInSamples) : std::nullopt);
+        if (error.isEmpty() && reader != nullptr)
+            partial = partialPassByWarning (job, reader->sampleRate, reader->lengthInSamples);
         if (error.isNotEmpty())
         {
             const auto line = (jobs.size() > 1 ? job.inputName + ": " : juce::String()) + error;
@@ -87,8 +94,9 @@ int describeJobs (const std::vector<RenderJob>& jobs, const RenderOptions& optio
         }
         const auto facts = reader != nullptr ? std::optional<InputFacts> (factsOf (*reader, true)) : std::nullopt;
         out << describeJob (job, options, facts.has_value() ? &*facts : nullptr);
-        if (warning.isNotEmpty())
-            out << "  warning: " << warning << "\n";
+        for (const auto& note : { warning, partial })
+            if (note.isNotEmpty())
+                out << "  warning: " << note << "\n";
         if (options.outDir != juce::File() && job.output.exists() && ! options.overwrite)
             out << "  (it exists: skipped unless --overwrite)\n";
     }
@@ -164,7 +172,12 @@ Tally reportOutcomes (const std::vector<RenderJob>& jobs, const std::vector<JobO
             messagesOut() << "farsound-render: warning: the output clipped (peak " << peakText (s.outputPeak) << " in " << job.outputName
                           << "); use --bits 32 with a .wav output, or lower --gain\n";
         if (summarise && options.verbose)
-            messages << describeJob (job, options, &s.input);
+        {
+            auto described = job;
+            if (described.passBy.has_value() && s.closestHeardSeconds.has_value())
+                described.passBy->heardAtSeconds = s.closestHeardSeconds;
+            messages << describeJob (described, options, &s.input);
+        }
         if (summarise && (options.verbose || jobs.size() == 1))
             messages << fileLine (job, s) << "\n";
     }

@@ -148,6 +148,8 @@ juce::String placeFiles (RenderOptions& o, const juce::StringArray& positional)
         return "a ladder of distances needs --out-dir";
     if (positional[1] == "-" && o.format.isNotEmpty() && o.format != "wav")
         return "standard output (-) is written as WAV";
+    if (positional[0] == "-" && o.passBy.has_value() && o.passBy->heardAtCue.isNotEmpty())
+        return "--pass-by at a cue marker needs an input file, not standard input (-)";
     o.inputs.add (positional[0]);
     o.output = positional[1];
     return {};

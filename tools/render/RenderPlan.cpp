@@ -1,5 +1,6 @@
 #include "RenderPlan.h"
 
+#include "PassByPlacement.h"
 #include "dsp/ParameterScales.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ juce::String formatOfFile (const juce::String& fileName)
 SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double sampleRate, juce::int64 length)
 {
     if (job.passBy.has_value())
-        return { *job.passBy, sampleRate, length };
+        return { *job.passBy, sampleRate, length, closestEmittedSample (job, sampleRate, length) };
     std::vector<double> metres;
     for (float value : job.path)
         metres.push_back (scales::metresForNormalisedDistance (value));

@@ -22,15 +22,16 @@ struct RenderJob
     std::optional<PassBy> passBy;
 };
 
-// Where the job's source is over the input's samples: a pass-by, points at their times or spread
-// over the input, or one distance (the job's, else the plug-in's, pluginDistance).
+// Where the job's source is over the input's samples: a pass-by (its cue marker looked up first:
+// placePassBy), points at their times or spread over the input, or one distance (the job's, else
+// the plug-in's, pluginDistance).
 SourcePath sourcePathOf (const RenderJob& job, float pluginDistance, double sampleRate, juce::int64 length);
 
 // The job's travel time (off unless asked for).
 Travel travelOf (const RenderJob& job);
 
 // Whether the job needs the input's length before its first sample: a source moving over the
-// whole input, a pass-by centred in it, or a travel time's tail.
+// whole input, a pass-by over it, or a travel time's tail.
 bool needsInputLength (const RenderJob& job);
 
 // The outputs the options ask for: one per input, or one per input and ladder distance in the

@@ -6,6 +6,7 @@
 #include "InputReader.h"
 #include "JobDescription.h"
 #include "OutputMetadata.h"
+#include "PassByPlacement.h"
 #include "PartialFiles.h"
 #include "StandardStreams.h"
 #include "SourcePath.h"
@@ -137,6 +138,13 @@ class Emission
 public:
     static constexpr int automationInterval = 64;
 
+    // The distance the plug-in is given at a point of the grid (the one at 0 before the first
+    // sample): the path's at the step's last sample.
+    static float sentDistance (const SourcePath& path, juce::int64 at)
+    {
+        return (float) scales::normalisedDistanceForMetres (path.metresAt ((double) (at + automationInterval - 1)));
+    }
+
     // withTail: silence goes on through the plug-in after the input, for the travel time.
     Emission (juce::AudioFormatReader& r, juce::AudioPluginInstance& p, juce::AudioProcessorParameter* d, const SourcePath& s, bool tail,
               RenderSummary& sum)
@@ -174,8 +182,7 @@ public:
         {
             const auto at = position + done;
             if (distance != nullptr && at % automationInterval == 0)
-                distance->setValueNotifyingHost (
-                    (float) scales::normalisedDistanceForMetres (path.metresAt ((double) (at + automationInterval - 1))));
+                distance->setValueNotifyingHost (sentDistance (path, at));
             const int piece = distance == nullptr
                                   ? n
                                   : (int) juce::jmin ((juce::int64) (n - done), automationInterval - at % automationInterval);
@@ -206,22 +213,26 @@ private:
 };
 
 // Writes the output: the input through the plug-in, and its tail. A stream's length is not known
-// until it ends; written counts the samples. writeFailed says why writing failed.
-juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples, int channels,
-                          juce::AudioFormatWriter& writer, RenderSummary& summary, const std::function<void (juce::int64)>& progress,
-                          const std::function<juce::String()>& writeFailed, juce::int64& written)
+// until it ends; written counts the samples; writeFailed says why writing failed. The plug-in may
+// process more channels than the input has (a mono input on stereo ports, fed on both sides): the
+// input's first channels are written.
+juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Emission& emission, juce::int64 totalSamples,
+                          int pluginChannels, int channels, juce::AudioFormatWriter& writer, RenderSummary& summary,
+                          const std::function<void (juce::int64)>& progress, const std::function<juce::String()>& writeFailed,
+                          juce::int64& written)
 {
     const int block = options.blockSize;
-    juce::AudioBuffer<float> buffer (channels, block);
+    juce::AudioBuffer<float> buffer (pluginChannels, block);
     for (written = 0; written < totalSamples; written += buffer.getNumSamples())
     {
         int n = (int) juce::jmin ((juce::int64) block, totalSamples - written);
-        buffer.setSize (channels, n, false, false, true);
+        buffer.setSize (pluginChannels, n, false, false, true);
         if ((n = emission.next (buffer)) < 0)
             return "reading " + job.inputName + " failed";
         else if (n == 0)
             break;
-        buffer.setSize (channels, n, true, false, true);
+        buffer.setSize (pluginChannels, n, true, false, true);
+        const juce::AudioBuffer<float> kept (buffer.getArrayOfWritePointers(), channels, n);
 
         for (int c = 0; c < channels; ++c)
         {
@@ -229,7 +240,7 @@ juce::String writeOutput (const RenderJob& job, const RenderOptions& options, Em
             summary.outputPeak = juce::jmax (summary.outputPeak, peak);
             (c == 0 ? summary.lastLeftPeak : summary.lastRightPeak) = peak;
         }
-        if (! writer.writeFromAudioSampleBuffer (buffer, 0, n))
+        if (! writer.writeFromAudioSampleBuffer (kept, 0, n))
             return writeFailed();
         if (progress)
             progress (n);
@@ -287,16 +298,19 @@ struct PreparedPlugin
     juce::AudioProcessorParameter* distance = nullptr;
     juce::int64 tail = 0;
     juce::String error;
+    int channels = 0; // the plug-in processes: the input's, or stereo for a mono input it refuses
 };
 
 PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob& job, const RenderOptions& options,
                               const juce::AudioFormatReader& reader)
 {
     PreparedPlugin prepared;
-    const int channels = (int) reader.numChannels;
     const double sampleRate = reader.sampleRate;
-    if (const auto error = hosting::prepareForChannels (plugin, sampleRate, options.blockSize, channels); error.isNotEmpty())
-        return { {}, nullptr, 0, error };
+    juce::String refused;
+    const int channels = prepared.channels = hosting::prepareForInput (plugin, sampleRate, options.blockSize, (int) reader.numChannels,
+                                                                       refused);
+    if (refused.isNotEmpty())
+        return { {}, nullptr, 0, refused };
     if (const auto error = applyParameters (plugin, job.parameters); error.isNotEmpty())
         return { {}, nullptr, 0, error };
     prepared.distance = hosting::findParameter (plugin, idOf (Parameter::distance));
@@ -306,7 +320,7 @@ PreparedPlugin preparePlugin (juce::AudioPluginInstance& plugin, const RenderJob
 
     const auto& path = prepared.path.emplace (sourcePathOf (job, prepared.distance->getValue(), sampleRate, reader.lengthInSamples));
     if (path.moves())
-        prepared.distance->setValueNotifyingHost ((float) scales::normalisedDistanceForMetres (path.metresAt (0.0)));
+        prepared.distance->setValueNotifyingHost (Emission::sentDistance (path, 0));
     hosting::settle (plugin, sampleRate, options.blockSize, channels);
 
     // Travel time, in the plug-in: the output is longer by the longest travel time on the path,
@@ -371,6 +385,7 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
     if (const auto error = checkJob (job); error.isNotEmpty())
         return failWith (error);
     const auto outputFormat = makeFormat (job.format);
+    auto placed = job; // the pass-by placed at its cue marker, once the input is open
 
     // A source moving over the whole input, and travel time, need its length before the first
     // sample; a stream of unknown length is then stored first.
@@ -382,16 +397,24 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
         result.warnings.add (cutShort);
     const int channels = (int) reader->numChannels;
     const double sampleRate = reader->sampleRate;
+    if (const auto error = placePassBy (placed, *reader); error.isNotEmpty())
+        return failWith (error);
+    if (const auto partial = partialPassByWarning (placed, sampleRate, reader->lengthInSamples); partial.isNotEmpty())
+        result.warnings.add (partial);
 
     const int bits = options.bits != 0 ? options.bits : defaultBits (job.format);
     if (const auto error = checkOutputFormat (*outputFormat, bits, sampleRate); error.isNotEmpty())
         return failWith (error);
 
-    const auto prepared = preparePlugin (plugin, job, options, *reader);
+    const auto prepared = preparePlugin (plugin, placed, options, *reader);
     if (prepared.error.isNotEmpty())
         return failWith (prepared.error);
     RenderSummary& s = result.summary;
     const auto& path = *prepared.path;
+    if (path.moves())
+        s.startDistance = (float) scales::normalisedDistanceForMetres (path.metresAt (0.0));
+    if (placed.passBy.has_value())
+        s.closestHeardSeconds = placed.passBy->heardAtSeconds;
     Emission emission (*reader, plugin, path.moves() ? prepared.distance : nullptr, path, prepared.tail > 0, s);
 
     TemporaryOutput temp;
@@ -412,8 +435,8 @@ RenderResult renderJob (const RenderJob& job, const RenderOptions& options, juce
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::int64 written = 0;
-    if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, channels, *writer, s, progress,
-                                        writeFailed, written);
+    if (const auto error = writeOutput (job, options, emission, reader->lengthInSamples + prepared.tail, prepared.channels, channels,
+                                        *writer, s, progress, writeFailed, written);
         error.isNotEmpty())
         return failWith (error);
     writer.reset();

@@ -20,6 +20,8 @@ struct RenderSummary
     double speed = 0.0; // multiple of real time
     bool clipped = false;
     float lastLeftPeak = 0.0f, lastRightPeak = 0.0f; // the plug-in's peaks of the last block
+    std::optional<float> startDistance;              // a moving source's normalised distance at the first sample
+    std::optional<double> closestHeardSeconds;       // a pass-by's closest point, as its cue marker placed it
 };
 
 struct RenderResult
@@ -27,7 +29,7 @@ struct RenderResult
     bool ok = false;
     juce::String error;
     RenderSummary summary;
-    juce::StringArray warnings;   // the input was cut short
+    juce::StringArray warnings;   // the input was cut short, the pass-by's closest point lies outside it
     juce::String droppedMetadata; // what the output's format cannot hold: "the bext chunk and 2 cue markers"
 };
 

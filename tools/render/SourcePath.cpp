@@ -20,16 +20,16 @@ SourcePath::SourcePath (std::vector<double> metres, std::vector<double> samples)
         *this = SourcePath (points, 0);
 }
 
-SourcePath::SourcePath (const PassBy& p, double sampleRate, juce::int64 lengthInSamples)
-    : passBy (PassBy { p.metresPerSecond / sampleRate, p.closestMetres }),
-      middle ((double) juce::jmax ((juce::int64) 0, lengthInSamples - 1) / 2.0), length (lengthInSamples)
+SourcePath::SourcePath (const PassBy& p, double sampleRate, juce::int64 lengthInSamples, double closestSample)
+    : passBy (PassBy { p.metresPerSecond / sampleRate, p.closestMetres, {}, {} }), closest (closestSample), length (lengthInSamples)
 {}
 
 double SourcePath::metresAt (double sample) const noexcept
 {
     if (passBy.has_value())
     {
-        const double along = passBy->metresPerSecond * (std::clamp (sample, 0.0, 2.0 * middle) - middle);
+        const double last = (double) juce::jmax ((juce::int64) 0, length - 1);
+        const double along = passBy->metresPerSecond * (std::clamp (sample, 0.0, last) - closest);
         return std::sqrt (passBy->closestMetres * passBy->closestMetres + along * along);
     }
     if (points.size() == 1 || sample <= times.front())
@@ -44,7 +44,7 @@ double SourcePath::metresAt (double sample) const noexcept
 double SourcePath::largestMetres() const noexcept
 {
     if (passBy.has_value())
-        return metresAt (0.0);
+        return std::max (metresAt (0.0), metresAt ((double) length));
     return *std::max_element (points.begin(), points.end());
 }
 

@@ -8,17 +8,20 @@
 // Where a moving source is at each emitted sample: the distance the renderer automates.
 namespace farsound::render
 {
-// A straight line at constant speed past the listener, closest at the middle of the file.
+// A straight line at constant speed past the listener: closest at the middle of the file, or
+// heard closest at a time of the input's, given in seconds or as one of its cue markers.
 struct PassBy
 {
     double metresPerSecond = 0.0;
     double closestMetres = 0.0;
+    std::optional<double> heardAtSeconds; // none: closest at the middle (until a cue is looked up)
+    juce::String heardAtCue;              // the cue marker's name; empty when none was named
 };
 
 // A distance over the samples of emission time. Points move piecewise-linearly, spread evenly
 // over the file or at times of their own (one point is a fixed distance); a pass-by follows
-// sqrt(closest^2 + (v (t - middle))^2). Before the first and after the last point the source
-// stays where it was.
+// sqrt(closest^2 + (v (t - t_closest))^2) over the file. Before the first and after the last
+// point (or sample) the source stays where it was.
 class SourcePath
 {
 public:
@@ -26,8 +29,9 @@ public:
     SourcePath (std::vector<double> metres, juce::int64 length);
     // Points at these samples (rising).
     SourcePath (std::vector<double> metres, std::vector<double> samples);
-    // A pass-by over length samples at sampleRate.
-    SourcePath (const PassBy& passBy, double sampleRate, juce::int64 length);
+    // A pass-by over length samples at sampleRate, closest at closestSample (which may lie outside
+    // the file: a partial pass-by).
+    SourcePath (const PassBy& passBy, double sampleRate, juce::int64 length, double closestSample);
 
     double metresAt (double sample) const noexcept;
     bool moves() const noexcept { return passBy.has_value() || points.size() > 1; }
@@ -37,7 +41,7 @@ public:
 private:
     std::vector<double> points, times;
     std::optional<PassBy> passBy; // in metres per sample
-    double middle = 0.0;
+    double closest = 0.0;         // the pass-by's closest sample
     juce::int64 length = 0;
 };
 } // namespace farsound::render

@@ -115,6 +115,19 @@ juce::String prepareForChannels (juce::AudioPluginInstance& instance, double sam
     return {};
 }
 
+int prepareForInput (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int inputChannels, juce::String& error)
+{
+    error = prepareForChannels (instance, sampleRate, blockSize, inputChannels);
+    if (error.isEmpty())
+        return inputChannels;
+    if (inputChannels == 1 && prepareForChannels (instance, sampleRate, blockSize, 2).isEmpty())
+    {
+        error = {};
+        return 2;
+    }
+    return 0;
+}
+
 LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSize, int channels)
 {
     LoadResult result;

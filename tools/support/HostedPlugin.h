@@ -36,6 +36,13 @@ LoadResult loadPlugin (const juce::File& bundle, double sampleRate, int blockSiz
 // an error when the plug-in refuses the layout.
 juce::String prepareForChannels (juce::AudioPluginInstance&, double sampleRate, int blockSize, int channels);
 
+// Lays an instance out for an input of inputChannels (1 or 2) and prepares it: as many channels
+// in and out, or, for a mono input the plug-in refuses (an LV2 bundle's ports are fixed: stereo),
+// stereo, which the caller feeds the mono input on both sides and keeps the left output of (the
+// plug-in processes each channel alone, so that is what the mono layout gives). Returns the
+// channels the plug-in processes, or 0 with error set. The thread that owns the instance.
+int prepareForInput (juce::AudioPluginInstance&, double sampleRate, int blockSize, int inputChannels, juce::String& error);
+
 // The hosted parameter with this ID or name ("distance" or "Distance", ...), or null.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& idOrName);
 
