@@ -88,19 +88,20 @@ void Engine::followDistance (int blockLength) noexcept
     auto& glide = smoothers[(size_t) Parameter::distance];
     if (glide.isNewTarget (givenDistance))
     {
-        const int interval = samplesSinceDistanceValue <= longestFollowedInterval ? samplesSinceDistanceValue : blockLength;
-        const int span = std::max (interval, shortestFollow);
+        const bool afterPause = samplesSinceDistanceValue > longestFollowedInterval;
+        const int span = std::max (afterPause ? blockLength : samplesSinceDistanceValue, shortestFollow);
         const double metres = scales::metresForNormalisedDistance (givenDistance);
-        const bool motion = std::abs (metres - travelMetres.getCurrentValue()) * rate <= fastestFollowedMetresPerSecond * span;
-        if (motion && glide.glides())
-        {
-            glide.setTargetValue (givenDistance, span);
-            travelMetres.setTargetValue (metres, span);
-        }
-        else
+        // After a pause, a change faster than sound is a knob thrown or a preset, not a motion.
+        const bool thrown = afterPause && std::abs (metres - travelMetres.getCurrentValue()) * rate > fastestFollowedMetresPerSecond * span;
+        if (thrown || ! glide.glides())
         {
             glide.setTargetValue (givenDistance);
             travelMetres.setTargetValue (metres);
+        }
+        else
+        {
+            glide.setTargetValue (givenDistance, span);
+            travelMetres.setTargetValue (metres, span);
         }
         samplesSinceDistanceValue = 0;
     }

@@ -27,9 +27,10 @@ public:
     // A host's distance values are followed at the pace they come: each is reached over the
     // samples since the one before it (the host's block, or its automation's grid), so a motion
     // given block by block is heard as one smooth motion at any block size, on time when the
-    // value is the block's end. A value after a pause is reached over its own block; a change
-    // faster than sound (a thrown knob, a preset) glides over smoothingSeconds instead. No value
-    // is reached in fewer than shortestFollow samples.
+    // value is the block's last sample's. The first value after a pause (longestFollowedInterval)
+    // is reached over its own block, unless it is faster than sound: a thrown knob or a preset
+    // then glides over smoothingSeconds, as every other control does. No value is reached in
+    // fewer than shortestFollow samples.
     static constexpr int shortestFollow = 64;
     static constexpr int longestFollowedInterval = 8192;
     static constexpr double fastestFollowedMetresPerSecond = 343.0;
