@@ -208,7 +208,8 @@ void Engine::fadeToRedesign (const SectionList& sections, HandOver handOver, boo
 
     // The boundary furthest back within the run-in (the last one at least). A fast change hands
     // over further back: its larger transient needs longer to fall below the signal's own.
-    const int runIn = fast ? std::min ((int) (rate * fastChangeRunInSeconds), boundaryRingSize * redesignInterval) : redesignInterval;
+    const double seconds = handOver == HandOver::integratorStates ? fastRunInSecondsPrecise : fastRunInSecondsClassic;
+    const int runIn = fast ? std::min ((int) (rate * seconds), boundaryRingSize * redesignInterval) : redesignInterval;
     int back = 0;
     while (back + 1 < boundaryCount)
     {

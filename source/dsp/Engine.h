@@ -137,12 +137,13 @@ private:
 
     // A redesign whose inputs moved more than this since the one before (in any normalised
     // input: the whole range in about 1.3 s) is a fast change, as a thrown control or a preset
-    // makes: its new cascade runs in over the last 16 ms (in which the transient of Classic's
-    // slowest poles, about 80 Hz, decays some 50 dB; at rates above 126 kHz the ring's 32
-    // redesigns cap it) and fades in linearly. Slower changes run in over the interval and fade
-    // in by a smoothstep. The inputs of the last redesign, designed or not, are kept to tell.
+    // makes: its new cascade runs in over the last 16 ms, in which the transient of Classic's
+    // slowest poles (about 80 Hz) decays some 50 dB, or 8 ms for Precise, whose slowest
+    // sections keep their integrator states (at rates above 126 kHz the ring's 32 redesigns cap
+    // the run-in), and fades in linearly. Slower changes run in over the interval and fade in by
+    // a smoothstep. The inputs of the last redesign, designed or not, are kept to tell.
     static constexpr float fastChangePerRedesign = 1.0e-3f;
-    static constexpr double fastChangeRunInSeconds = 0.016;
+    static constexpr double fastRunInSecondsClassic = 0.016, fastRunInSecondsPrecise = 0.008;
     DesignInputs lastInputs {};
     bool linearFade = false;
 

@@ -113,10 +113,7 @@ std::vector<double> runTone (float design, Setting setting, int totalSamples, in
     return out;
 }
 
-void distanceStep (EngineRig& rig, float t)
-{
-    rig.set ("distance", distanceForMetres (t < 0.5f ? 300.0 : 3000.0));
-}
+void distanceStep (EngineRig& rig, float t) { rig.set ("distance", distanceForMetres (t < 0.5f ? 300.0 : 3000.0)); }
 
 // A preset: distance, temperature (20 C to 5 C) and humidity (70 % to 25 %) at once.
 void presetChange (EngineRig& rig, float t)
@@ -211,8 +208,8 @@ TEST (EngineSettling, ThrownControlsAddNothingBelowTheTone)
     for (const auto& c : cases)
     {
         const auto r = throwKnob (c.design, c.setting);
-        std::cout << nameOf (c.design) << ", " << c.name << ": " << r.changeDb << " dB re the settled tone (the gain alone "
-                  << r.gainDb << " dB)\n";
+        std::cout << nameOf (c.design) << ", " << c.name << ": " << r.changeDb << " dB re the settled tone (the gain alone " << r.gainDb
+                  << " dB)\n";
         EXPECT_LE (r.changeDb, r.gainDb + c.allowanceDb) << nameOf (c.design) << ", " << c.name;
     }
 }
