@@ -51,6 +51,8 @@ void Engine::prepare (double sampleRate, int numChannels, const ParameterValues&
         travelMemory->prepare (std::clamp (numChannels, 1, maxChannels), rate);
 
     samplesSinceBoundary = 0;
+    boundaryCount = 0;
+    inputsSeen = 0;
     controls = values;
     updateFilterCoefficients (designInputsOf (values));
     markRedesignBoundary();
@@ -156,8 +158,12 @@ void Engine::updateFilterCoefficients (const DesignInputs& inputs) noexcept
     const DesignKey key { inputs, rate, design };
     // While its inputs move slowly, Precise designs on every other redesign: each design is first
     // handed out halfway from the one before, and the redesign after it hands out the design
-    // itself, whatever the inputs are by then (PreciseDesigner::glide).
-    const bool gliding = isPrecise && hasLastDesign && lastDesign.design == design;
+    // itself, whatever the inputs are by then (PreciseDesigner::glide). A fast change designs on
+    // every redesign: glides there would alternate a design with a halfway step, and the level's
+    // steps with them, half the redesign rate apart from a tone.
+    const bool fast = changesFast (inputs);
+    lastInputs = inputs;
+    const bool gliding = isPrecise && hasLastDesign && lastDesign.design == design && ! fast;
     const bool finishingGlide = gliding && precise.isHalfway();
     if (hasLastDesign && key == lastDesign && ! finishingGlide)
     {
@@ -185,12 +191,13 @@ void Engine::updateFilterCoefficients (const DesignInputs& inputs) noexcept
     if (withTable)
         publishTable();
 
+    const auto handOver = isPrecise ? HandOver::integratorStates : HandOver::signalHistory;
     if (hasLastDesign && design != lastDesign.design)
         switchCascade (classic.sections);
-    else if (! isPrecise && hasLastDesign && ! cascade.runs (classic.sections))
-        fadeToRedesign (classic.sections);
+    else if (hasLastDesign && ! cascade.runs (classic.sections))
+        fadeToRedesign (classic.sections, handOver, fast);
     else
-        cascade.install (classic.sections, isPrecise ? HandOver::integratorStates : HandOver::signalHistory);
+        cascade.install (classic.sections, handOver);
     if (! finishingGlide)
         lastDesign = key;
     hasLastDesign = true;
@@ -198,8 +205,10 @@ void Engine::updateFilterCoefficients (const DesignInputs& inputs) noexcept
 
 void Engine::markRedesignBoundary() noexcept
 {
-    if (design == Design::classic)
-        atLastBoundary = cascade;
+    newestBoundary = (newestBoundary + 1) % boundaryRingSize;
+    atBoundary[newestBoundary] = cascade;
+    boundaryTime[newestBoundary] = inputsSeen;
+    boundaryCount = std::min (boundaryCount + 1, boundaryRingSize);
 }
 
 void Engine::publishTable()
@@ -214,32 +223,66 @@ void Engine::publishTable()
     }
 }
 
-void Engine::fadeToRedesign (const SectionList& sections) noexcept
+void Engine::fadeToRedesign (const SectionList& sections, HandOver handOver, bool fast) noexcept
 {
     // A design switch still fading keeps its fade; the redesign joins its incoming cascade.
-    if (fadeRemaining > 0 || samplesSinceBoundary <= 0 || samplesSinceBoundary > switchHistoryLength)
+    if (fadeRemaining > 0 || samplesSinceBoundary <= 0 || boundaryCount == 0)
     {
-        cascade.install (sections);
+        cascade.install (sections, handOver);
         return;
     }
 
-    // The new coefficients are handed over at the previous boundary and run up to now, so the
-    // fast part of the hand-over's transient has passed before it is heard.
+    // The boundary furthest back within the run-in (the last one at least). A fast change hands
+    // over further back: its larger transient needs longer to fall below the signal's own.
+    const double seconds = handOver == HandOver::integratorStates ? fastRunInSecondsPrecise : fastRunInSecondsClassic;
+    const int runIn = fast ? std::min ((int) (rate * seconds), boundaryRingSize * redesignInterval) : redesignInterval;
+    int back = 0;
+    while (back + 1 < boundaryCount)
+    {
+        const int slot = (newestBoundary - back - 1 + boundaryRingSize) % boundaryRingSize;
+        if (inputsSeen - boundaryTime[slot] > runIn)
+            break;
+        ++back;
+    }
+    const int slot = (newestBoundary - back + boundaryRingSize) % boundaryRingSize;
+    const long long since = inputsSeen - boundaryTime[slot];
+    if (since <= 0 || since > switchHistoryLength)
+    {
+        cascade.install (sections, handOver);
+        return;
+    }
+
+    // The new coefficients are handed over at that boundary and run up to now, so the hand-over's
+    // transient has decayed before it is heard. A fast change fades in linearly: its fades follow
+    // one another, and smoothsteps in a row would step the level at the redesign rate (a tone
+    // then gains sidebands a redesign rate away, which a thrown control makes a thump).
     outgoing = cascade;
-    cascade = atLastBoundary;
-    cascade.install (sections);
-    runOverHistory (samplesSinceBoundary);
+    cascade = atBoundary[slot];
+    cascade.install (sections, handOver);
+    runOverHistory ((int) since);
     fadeLength = fadeRemaining = redesignInterval;
+    linearFade = fast;
 }
 
 void Engine::switchCascade (const SectionList& sections) noexcept
 {
     outgoing = cascade;
     fadeLength = fadeRemaining = switchFadeLength;
+    linearFade = false;
 
     cascade.clear();
     cascade.install (sections);
     runOverHistory (switchHistoryLength);
+    boundaryCount = 0; // the cascades before the switch ran the other design
+}
+
+bool Engine::changesFast (const DesignInputs& inputs) const noexcept
+{
+    const float moved = std::max ({ std::abs (inputs.distance - lastInputs.distance),
+                                    std::abs (inputs.temperature - lastInputs.temperature),
+                                    std::abs (inputs.humidity - lastInputs.humidity), std::abs (inputs.dryWet - lastInputs.dryWet),
+                                    std::abs (inputs.altitude - lastInputs.altitude) });
+    return moved > fastChangePerRedesign;
 }
 
 void Engine::runOverHistory (int samples) noexcept

@@ -96,8 +96,9 @@ private:
     void publishTable();
 
     void switchCascade (const SectionList& sections) noexcept;
-    void fadeToRedesign (const SectionList& sections) noexcept;
+    void fadeToRedesign (const SectionList& sections, AbsorptionCascade::HandOver handOver, bool fast) noexcept;
     void runOverHistory (int samples) noexcept;
+    bool changesFast (const DesignInputs& inputs) const noexcept;
     void markRedesignBoundary() noexcept;
 
     double rate = 48000.0;
@@ -123,16 +124,17 @@ private:
 
     // The running cascade: states, signal history, hand-over and recovery. A Precise redesign
     // hands its sections with poles near DC over by their integrator states; a Classic one, which
-    // may place its shelves anew, continues from the signal history (and fades).
+    // may place its shelves anew, continues from the signal history. Both then fade in.
     AbsorptionCascade cascade;
     using HandOver = AbsorptionCascade::HandOver;
 
     // A new cascade takes over from the outgoing one in a crossfade, while both run side by
     // side. A switch of design replaces the whole cascade, which no hand-over of two samples can
     // continue: the new cascade first runs over the last inputs, then fades in over 256 samples.
-    // A Classic redesign can place its shelves anew, so its hand-over alone would click: the new
-    // coefficients take over the cascade as it was at the previous redesign, run over the inputs
-    // since, and fade in over the redesign interval; the next redesign finds them alone.
+    // A redesign's hand-over alone would click (a Classic one can place its shelves anew, a
+    // Precise one moves shelves whose corners lie where a tone is): the new coefficients take
+    // over the cascade as it was at an earlier redesign, run over the inputs since, and fade in
+    // over the redesign interval; the next redesign finds them alone.
     static constexpr int switchHistoryLength = 4096;
     static constexpr int switchFadeLength = 256;
     AbsorptionCascade outgoing;
@@ -141,8 +143,27 @@ private:
     int activeChannels = 0;
     int historyPosition = 0;
     float inputHistory[maxChannels][switchHistoryLength] {};
-    AbsorptionCascade atLastBoundary;
-    int samplesSinceBoundary = 0; // inputs since then, set when a redesign is due
+    int samplesSinceBoundary = 0; // inputs since the last boundary, set when a redesign is due
+
+    // The cascade as it was at each of the last redesign boundaries (a ring, newest at
+    // newestBoundary), and when each was: inputs counted from preparation up to it.
+    static constexpr int boundaryRingSize = 32;
+    AbsorptionCascade atBoundary[boundaryRingSize];
+    long long boundaryTime[boundaryRingSize] {};
+    int newestBoundary = 0, boundaryCount = 0;
+    long long inputsSeen = 0; // up to the present redesign
+
+    // A redesign whose inputs moved more than this since the one before (in any normalised
+    // input: the whole range in about 1.3 s) is a fast change, as a thrown control or a preset
+    // makes: its new cascade runs in over the last 16 ms, in which the transient of Classic's
+    // slowest poles (about 80 Hz) decays some 50 dB, or 8 ms for Precise, whose slowest
+    // sections keep their integrator states (at rates above 126 kHz the ring's 32 redesigns cap
+    // the run-in), and fades in linearly. Slower changes run in over the interval and fade in by
+    // a smoothstep. The inputs of the last redesign, designed or not, are kept to tell.
+    static constexpr float fastChangePerRedesign = 1.0e-3f;
+    static constexpr double fastRunInSecondsClassic = 0.016, fastRunInSecondsPrecise = 0.008;
+    DesignInputs lastInputs {};
+    bool linearFade = false;
 
     // The samples between two redesigns run through the cascade as one run, unless one of them
     // is non-finite or larger than this: a cascade would have to amplify such an input 3e8 times

@@ -86,6 +86,7 @@ bool Engine::followControls (SampleRun& run, float* const* channels) noexcept
         if (old == 0 || old >= redesignInterval)
         {
             samplesSinceBoundary = old;
+            inputsSeen += old;
             updateFilterCoefficients (inputs);
             markRedesignBoundary();
             coeffUpdateCounter = 1;
@@ -152,8 +153,8 @@ FARSOUND_ALWAYS_INLINE void Engine::filterRun (SampleRun& run, bool ordinary, fl
             blockPeaks[c] = std::max (blockPeaks[c], runPeaks[c]);
 }
 
-// The cascade over count frames in place while a switch of design fades: the outgoing cascade
-// runs beside it and the two are blended.
+// The cascade over count frames in place while a new one fades in (a switch of design, a
+// redesign): the outgoing cascade runs beside it and the two are blended.
 template <int numChannels>
 void Engine::crossfadeCascades (double* frames, int count) noexcept
 {
@@ -165,9 +166,10 @@ void Engine::crossfadeCascades (double* frames, int count) noexcept
     for (int j = 0; j < fading; ++j)
     {
         // Smoothstep: the output's slope has no corner where the fade begins or ends,
-        // so a change of level between the cascades does not click.
+        // so a change of level between the cascades does not click. The fades of a fast change
+        // follow one another and go linearly, so that their level moves as one ramp.
         const double t = 1.0 - (double) --fadeRemaining / fadeLength;
-        const double toNew = t * t * (3.0 - 2.0 * t);
+        const double toNew = linearFade ? t : t * t * (3.0 - 2.0 * t);
         for (int c = 0; c < numChannels; ++c)
         {
             auto& v = frames[j * numChannels + c];

@@ -140,7 +140,8 @@ TEST (EngineMotion, SwitchingDesignsWhilePlayingMakesNoJump)
 
 // A 1 kHz tone moving from 50 m to 1.5 km over 10 s: a smooth glide leaves nothing above 3 kHz,
 // so anything there is a click. Measured against the tone's own level in 10 ms windows. (Precise
-// steps its coefficients without a fade and stays near -50 dB.)
+// fades its redesigns in and stays near -77 dB; it stayed near -50 dB when it stepped its
+// coefficients without a fade.)
 TEST (EngineMotion, MovingToneHasNoClicks)
 {
     for (float design : { classic, precise })
@@ -173,7 +174,7 @@ TEST (EngineMotion, MovingToneHasNoClicks)
                         tonePeak = clickPeak = 0.0;
                     }
                 });
-            EXPECT_LE (worstDb, design == classic ? -50.0 : -45.0)
+            EXPECT_LE (worstDb, design == classic ? -50.0 : -60.0)
                 << (design == classic ? "Classic" : "Precise") << " at " << rate << ", " << worstSeconds << " s";
         }
     }
