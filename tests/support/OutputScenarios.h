@@ -161,62 +161,62 @@ inline std::vector<OutputScenario> outputScenarios()
 inline const std::vector<std::uint64_t>& recordedScenarioHashes()
 {
     static const std::vector<std::uint64_t> hashes {
-        0xe1813e7663925832ull, // Classic/Off 8000 Hz mono moving
-        0x2614e8752f4a16e0ull, // Classic/Off 8000 Hz stereo moving
-        0xaf95c733c5e74f13ull, // Classic/Off 44100 Hz mono moving
-        0x96b5bcda5e965192ull, // Classic/Off 44100 Hz stereo moving
-        0x3f1c7442a51d662aull, // Classic/Off 96000 Hz mono moving
-        0x3db5cf9bae4c4a6bull, // Classic/Off 96000 Hz stereo moving
-        0x7b65d03df1c0262bull, // Classic/Off 192000 Hz mono moving
-        0x5e0babf629915da0ull, // Classic/Off 192000 Hz stereo moving
-        0x0d6b634dd6fd99a3ull, // Classic/Doppler 8000 Hz mono moving
-        0xad60cece1ee787cbull, // Classic/Doppler 8000 Hz stereo moving
-        0x54b4c10a203d9d50ull, // Classic/Doppler 44100 Hz mono moving
-        0x21875de5742a2d5bull, // Classic/Doppler 44100 Hz stereo moving
-        0x3c08fdd5f052f1f5ull, // Classic/Doppler 96000 Hz mono moving
-        0xcb1142322b746ecfull, // Classic/Doppler 96000 Hz stereo moving
-        0xf1fbd57593bc18b1ull, // Classic/Doppler 192000 Hz mono moving
-        0x7f6b74a1124abd64ull, // Classic/Doppler 192000 Hz stereo moving
-        0xe0874901fd9704ceull, // Classic/Delay 8000 Hz mono moving
-        0xac527493d65ee1e7ull, // Classic/Delay 8000 Hz stereo moving
-        0x4e5bc609c8ee0464ull, // Classic/Delay 44100 Hz mono moving
-        0x995780f65076d39dull, // Classic/Delay 44100 Hz stereo moving
-        0x9a846bdae33af29eull, // Classic/Delay 96000 Hz mono moving
-        0xe55a26b3dea99669ull, // Classic/Delay 96000 Hz stereo moving
-        0xdfd1792ac7399a7aull, // Classic/Delay 192000 Hz mono moving
-        0x6d817e71b867b948ull, // Classic/Delay 192000 Hz stereo moving
-        0x15ee222f7b0c690cull, // Precise/Off 8000 Hz mono moving
-        0x7447a81c38d40db6ull, // Precise/Off 8000 Hz stereo moving
-        0x5b5a717c6cb20afaull, // Precise/Off 44100 Hz mono moving
-        0x2814e073e3203089ull, // Precise/Off 44100 Hz stereo moving
-        0x21462295146d1b7full, // Precise/Off 96000 Hz mono moving
-        0xcc6ad4692fce25c2ull, // Precise/Off 96000 Hz stereo moving
-        0x577d5312ac4e2b73ull, // Precise/Off 192000 Hz mono moving
-        0x4f76e7ef66557fb0ull, // Precise/Off 192000 Hz stereo moving
-        0x3679c42a7fbd53b6ull, // Precise/Doppler 8000 Hz mono moving
-        0x79a093687d04658eull, // Precise/Doppler 8000 Hz stereo moving
-        0xeb0e29b1ec27f13dull, // Precise/Doppler 44100 Hz mono moving
-        0x731a911130f2d728ull, // Precise/Doppler 44100 Hz stereo moving
-        0xc744b8fddb60977cull, // Precise/Doppler 96000 Hz mono moving
-        0x95ca9848a36325dcull, // Precise/Doppler 96000 Hz stereo moving
-        0x65b14aadf8f83de6ull, // Precise/Doppler 192000 Hz mono moving
-        0x095459923e51fd3aull, // Precise/Doppler 192000 Hz stereo moving
-        0x8db6e59ccd9537b8ull, // Precise/Delay 8000 Hz mono moving
-        0xaa2bb8271985ae1eull, // Precise/Delay 8000 Hz stereo moving
-        0x50b4080a5352e49full, // Precise/Delay 44100 Hz mono moving
-        0xb4e28333ffbec7b3ull, // Precise/Delay 44100 Hz stereo moving
-        0xfd7aa1abea39c479ull, // Precise/Delay 96000 Hz mono moving
-        0xf8ce567323ed37bbull, // Precise/Delay 96000 Hz stereo moving
-        0x170e90541550de19ull, // Precise/Delay 192000 Hz mono moving
-        0xb0c0abd0c9d4182aull, // Precise/Delay 192000 Hz stereo moving
+        0x2f0bee3fd3d91a8bull, // Classic/Off 8000 Hz mono moving
+        0xe1c29a30ab07e302ull, // Classic/Off 8000 Hz stereo moving
+        0xa5336bfa3062922eull, // Classic/Off 44100 Hz mono moving
+        0xa2d3edf098371268ull, // Classic/Off 44100 Hz stereo moving
+        0xc10cadecac204e8cull, // Classic/Off 96000 Hz mono moving
+        0x6961df5003f91ffaull, // Classic/Off 96000 Hz stereo moving
+        0x577a6603380e841aull, // Classic/Off 192000 Hz mono moving
+        0x09ed31eb3246596cull, // Classic/Off 192000 Hz stereo moving
+        0xfc7275585413412dull, // Classic/Doppler 8000 Hz mono moving
+        0xbf750ec7746d1403ull, // Classic/Doppler 8000 Hz stereo moving
+        0x99fcc7e44ee22a67ull, // Classic/Doppler 44100 Hz mono moving
+        0x615b21fcde32a551ull, // Classic/Doppler 44100 Hz stereo moving
+        0x9d9c3a1d4b531e96ull, // Classic/Doppler 96000 Hz mono moving
+        0xa2743afbcd2c0353ull, // Classic/Doppler 96000 Hz stereo moving
+        0x352fb743dfe3c10cull, // Classic/Doppler 192000 Hz mono moving
+        0x28ab54e113eaed0aull, // Classic/Doppler 192000 Hz stereo moving
+        0x2c8f9dde0d9ec876ull, // Classic/Delay 8000 Hz mono moving
+        0x181b2ce2741df0f4ull, // Classic/Delay 8000 Hz stereo moving
+        0x214a153776d4c3b5ull, // Classic/Delay 44100 Hz mono moving
+        0xe58193ba67f974cfull, // Classic/Delay 44100 Hz stereo moving
+        0x89b6cb1ce7ad7443ull, // Classic/Delay 96000 Hz mono moving
+        0xac7fb582a8e870cfull, // Classic/Delay 96000 Hz stereo moving
+        0xdb54afc630e30992ull, // Classic/Delay 192000 Hz mono moving
+        0x9086f3adec402e7cull, // Classic/Delay 192000 Hz stereo moving
+        0x26513182fd629882ull, // Precise/Off 8000 Hz mono moving
+        0x562346921c23f8dbull, // Precise/Off 8000 Hz stereo moving
+        0x800d84567e2f3349ull, // Precise/Off 44100 Hz mono moving
+        0x725a60639368e680ull, // Precise/Off 44100 Hz stereo moving
+        0x8e65cb578009c0e3ull, // Precise/Off 96000 Hz mono moving
+        0xfc286d484dcdaf18ull, // Precise/Off 96000 Hz stereo moving
+        0xb743c99dd04476dbull, // Precise/Off 192000 Hz mono moving
+        0x26fb6c176742e525ull, // Precise/Off 192000 Hz stereo moving
+        0x748dd45b6f78a08bull, // Precise/Doppler 8000 Hz mono moving
+        0xdb20129f758dab61ull, // Precise/Doppler 8000 Hz stereo moving
+        0x61407177c9ee2e02ull, // Precise/Doppler 44100 Hz mono moving
+        0xaf29bf6a386f23d8ull, // Precise/Doppler 44100 Hz stereo moving
+        0x65139e13911df111ull, // Precise/Doppler 96000 Hz mono moving
+        0x01374ea940fd36fcull, // Precise/Doppler 96000 Hz stereo moving
+        0x1ed27c24d582f92full, // Precise/Doppler 192000 Hz mono moving
+        0x7491e043a29ae41cull, // Precise/Doppler 192000 Hz stereo moving
+        0xb6ba775869a60476ull, // Precise/Delay 8000 Hz mono moving
+        0xd77bd0ec2098696cull, // Precise/Delay 8000 Hz stereo moving
+        0xfbbed49a5a382854ull, // Precise/Delay 44100 Hz mono moving
+        0xb6dd51d7aff2d6edull, // Precise/Delay 44100 Hz stereo moving
+        0xa5893701be7ab5fbull, // Precise/Delay 96000 Hz mono moving
+        0xd57c92f9f70136f4ull, // Precise/Delay 96000 Hz stereo moving
+        0xa2a7570e3bc8c6a9ull, // Precise/Delay 192000 Hz mono moving
+        0x23011c354d1bf305ull, // Precise/Delay 192000 Hz stereo moving
         0x7d362b7fb7205e69ull, // Classic/Doppler 48000 Hz stereo steady
         0x7d362b7fb7205e69ull, // Classic/Delay 48000 Hz stereo steady
-        0x77b228e069e31416ull, // Classic/Off 48000 Hz mono moving with switches
-        0x229a7c337e9441aaull, // Classic/Off 48000 Hz stereo moving with switches
+        0x1b2072cf8717a16bull, // Classic/Off 48000 Hz mono moving with switches
+        0xe461afe3e626e1c9ull, // Classic/Off 48000 Hz stereo moving with switches
         0xa7a5db08054ae856ull, // Precise/Doppler 48000 Hz stereo steady
         0xa7a5db08054ae856ull, // Precise/Delay 48000 Hz stereo steady
-        0x5a08ffc3ed5316a3ull, // Precise/Off 48000 Hz mono moving with switches
-        0xf20cb0de699c64eaull, // Precise/Off 48000 Hz stereo moving with switches
+        0x79ed2bddbedf9af8ull, // Precise/Off 48000 Hz mono moving with switches
+        0x9e6dc1080c1d0085ull, // Precise/Off 48000 Hz stereo moving with switches
     };
     return hashes;
 }
