@@ -79,7 +79,9 @@ void Engine::setTargets (const ParameterValues& values, bool jump) noexcept
     if (jump)
     {
         travelMetres.setCurrentAndTargetValue (scales::metresForNormalisedDistance (givenDistance));
+        newestDistance = givenDistance;
         samplesSinceDistanceValue = longestFollowedInterval + 1;
+        distanceMoves.clear();
     }
     design = chosenDesign (values);
     travel = chosenTravel (values);
@@ -87,27 +89,41 @@ void Engine::setTargets (const ParameterValues& values, bool jump) noexcept
 
 void Engine::followDistance (int blockLength) noexcept
 {
-    auto& glide = smoothers[(size_t) Parameter::distance];
-    if (glide.isNewTarget (givenDistance))
+    if (givenDistance != newestDistance)
     {
-        const bool afterPause = samplesSinceDistanceValue > longestFollowedInterval;
-        const int span = std::max (afterPause ? blockLength : samplesSinceDistanceValue, shortestFollow);
         const double metres = scales::metresForNormalisedDistance (givenDistance);
-        // After a pause, a change faster than sound is a knob thrown or a preset, not a motion.
-        const bool thrown = afterPause && std::abs (metres - travelMetres.getCurrentValue()) * rate > fastestFollowedMetresPerSecond * span;
-        if (thrown || ! glide.glides())
+        if (samplesSinceDistanceValue <= longestFollowedInterval)
         {
-            glide.setTargetValue (givenDistance);
-            travelMetres.setTargetValue (metres);
+            distanceMoves.push ({ givenDistance, metres, std::max (samplesSinceDistanceValue, 1) });
         }
         else
         {
-            glide.setTargetValue (givenDistance, span);
-            travelMetres.setTargetValue (metres, span);
+            const int span = std::max (blockLength, shortestFollow);
+            // After a pause, a change faster than sound is a knob thrown or a preset, not a motion.
+            const bool thrown = std::abs (metres - travelMetres.getCurrentValue()) * rate > fastestFollowedMetresPerSecond * span;
+            auto& glide = smoothers[(size_t) Parameter::distance];
+            if (thrown || ! glide.glides())
+            {
+                distanceMoves.clear();
+                glide.setTargetValue (givenDistance);
+                travelMetres.setTargetValue (metres);
+            }
+            else
+            {
+                distanceMoves.push ({ givenDistance, metres, span });
+            }
         }
+        newestDistance = givenDistance;
         samplesSinceDistanceValue = 0;
     }
     samplesSinceDistanceValue = std::min (samplesSinceDistanceValue + blockLength, longestFollowedInterval + 1);
+}
+
+void Engine::startNextDistanceMove() noexcept
+{
+    const auto move = distanceMoves.pop();
+    smoothers[(size_t) Parameter::distance].setTargetValue (move.value, move.samples);
+    travelMetres.setTargetValue (move.metres, move.samples);
 }
 
 // A delay is taken once it is ready after travel is switched on (its output fades in from the

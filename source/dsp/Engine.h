@@ -4,6 +4,7 @@
 #include "Cascade.h"
 #include "ClassicDesign.h"
 #include "DiagnosticChannel.h"
+#include "DistanceMoves.h"
 #include "LinearSmoother.h"
 #include "ParameterTable.h"
 #include "PreciseDesign.h"
@@ -25,12 +26,12 @@ public:
     static constexpr double smoothingSeconds = 0.02;
 
     // A host's distance values are followed at the pace they come: each is reached over the
-    // samples since the one before it (the host's block, or its automation's grid), so a motion
-    // given block by block is heard as one smooth motion at any block size, on time when the
-    // value is the block's last sample's. The first value after a pause (longestFollowedInterval)
-    // is reached over its own block, unless it is faster than sound: a thrown knob or a preset
-    // then glides over smoothingSeconds, as every other control does. No value is reached in
-    // fewer than shortestFollow samples.
+    // samples the host took from the value before it (its block, or its automation's grid), one
+    // after the other (DistanceMoves), so a motion given block by block is heard as one smooth
+    // motion at any block size and however the host splits its blocks, on time when the value is
+    // the block's last sample's. The first value after a pause (longestFollowedInterval) is
+    // reached over its own block, and at least shortestFollow samples, unless it is faster than
+    // sound: a thrown knob or a preset then glides over smoothingSeconds, as every control does.
     static constexpr int shortestFollow = 64;
     static constexpr int longestFollowedInterval = 8192;
     static constexpr double fastestFollowedMetresPerSecond = 343.0;
@@ -91,6 +92,7 @@ private:
     template <int numChannels>
     void delayRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept;
     void followDistance (int blockLength) noexcept;
+    void startNextDistanceMove() noexcept;
     void updateLevelFactors() noexcept;
     void takeOrReturnTravelDelay() noexcept;
     void publishTable();
@@ -115,10 +117,11 @@ private:
     std::array<Parameter, numParameters> glides {}; // the continuous parameters
     int numGlides = 0;
     LinearSmoother<double> travelMetres;
-    // The distance's newest value, taken up by the next block, and the samples since the last
-    // new one (past longestFollowedInterval: a pause).
-    float givenDistance = 0.0f;
+    // The distance's value given for the next block, the newest one taken up, the samples since
+    // then (past longestFollowedInterval: a pause), and the moves to it still to be heard.
+    float givenDistance = 0.0f, newestDistance = 0.0f;
     int samplesSinceDistanceValue = longestFollowedInterval + 1;
+    DistanceMoves distanceMoves;
     // The controls at the sample being processed (the glides' values; the choices as given).
     ParameterValues controls {};
 

@@ -71,6 +71,8 @@ bool Engine::followControls (SampleRun& run, float* const* channels) noexcept
     bool ordinary = true;
     for (int j = 0; j < run.length; ++j)
     {
+        if (! distanceMoves.empty() && ! travelMetres.isSmoothing())
+            startNextDistanceMove();
         for (int i = 0; i < numGlides; ++i)
             controls[(size_t) glides[i]] = smoothers[(size_t) glides[i]].getNextValue();
         const auto inputs = designInputsOf (controls);

@@ -161,62 +161,62 @@ inline std::vector<OutputScenario> outputScenarios()
 inline const std::vector<std::uint64_t>& recordedScenarioHashes()
 {
     static const std::vector<std::uint64_t> hashes {
-        0x2f0bee3fd3d91a8bull, // Classic/Off 8000 Hz mono moving
-        0xe1c29a30ab07e302ull, // Classic/Off 8000 Hz stereo moving
-        0xa5336bfa3062922eull, // Classic/Off 44100 Hz mono moving
-        0xa2d3edf098371268ull, // Classic/Off 44100 Hz stereo moving
-        0xc10cadecac204e8cull, // Classic/Off 96000 Hz mono moving
-        0x6961df5003f91ffaull, // Classic/Off 96000 Hz stereo moving
-        0x577a6603380e841aull, // Classic/Off 192000 Hz mono moving
-        0x09ed31eb3246596cull, // Classic/Off 192000 Hz stereo moving
-        0xfc7275585413412dull, // Classic/Doppler 8000 Hz mono moving
-        0xbf750ec7746d1403ull, // Classic/Doppler 8000 Hz stereo moving
-        0x99fcc7e44ee22a67ull, // Classic/Doppler 44100 Hz mono moving
-        0x615b21fcde32a551ull, // Classic/Doppler 44100 Hz stereo moving
-        0x9d9c3a1d4b531e96ull, // Classic/Doppler 96000 Hz mono moving
-        0xa2743afbcd2c0353ull, // Classic/Doppler 96000 Hz stereo moving
-        0x352fb743dfe3c10cull, // Classic/Doppler 192000 Hz mono moving
-        0x28ab54e113eaed0aull, // Classic/Doppler 192000 Hz stereo moving
-        0x2c8f9dde0d9ec876ull, // Classic/Delay 8000 Hz mono moving
-        0x181b2ce2741df0f4ull, // Classic/Delay 8000 Hz stereo moving
-        0x214a153776d4c3b5ull, // Classic/Delay 44100 Hz mono moving
-        0xe58193ba67f974cfull, // Classic/Delay 44100 Hz stereo moving
-        0x89b6cb1ce7ad7443ull, // Classic/Delay 96000 Hz mono moving
-        0xac7fb582a8e870cfull, // Classic/Delay 96000 Hz stereo moving
-        0xdb54afc630e30992ull, // Classic/Delay 192000 Hz mono moving
-        0x9086f3adec402e7cull, // Classic/Delay 192000 Hz stereo moving
-        0x26513182fd629882ull, // Precise/Off 8000 Hz mono moving
-        0x562346921c23f8dbull, // Precise/Off 8000 Hz stereo moving
-        0x800d84567e2f3349ull, // Precise/Off 44100 Hz mono moving
-        0x725a60639368e680ull, // Precise/Off 44100 Hz stereo moving
-        0x8e65cb578009c0e3ull, // Precise/Off 96000 Hz mono moving
-        0xfc286d484dcdaf18ull, // Precise/Off 96000 Hz stereo moving
-        0xb743c99dd04476dbull, // Precise/Off 192000 Hz mono moving
-        0x26fb6c176742e525ull, // Precise/Off 192000 Hz stereo moving
-        0x748dd45b6f78a08bull, // Precise/Doppler 8000 Hz mono moving
-        0xdb20129f758dab61ull, // Precise/Doppler 8000 Hz stereo moving
-        0x61407177c9ee2e02ull, // Precise/Doppler 44100 Hz mono moving
-        0xaf29bf6a386f23d8ull, // Precise/Doppler 44100 Hz stereo moving
-        0x65139e13911df111ull, // Precise/Doppler 96000 Hz mono moving
-        0x01374ea940fd36fcull, // Precise/Doppler 96000 Hz stereo moving
-        0x1ed27c24d582f92full, // Precise/Doppler 192000 Hz mono moving
-        0x7491e043a29ae41cull, // Precise/Doppler 192000 Hz stereo moving
-        0xb6ba775869a60476ull, // Precise/Delay 8000 Hz mono moving
-        0xd77bd0ec2098696cull, // Precise/Delay 8000 Hz stereo moving
-        0xfbbed49a5a382854ull, // Precise/Delay 44100 Hz mono moving
-        0xb6dd51d7aff2d6edull, // Precise/Delay 44100 Hz stereo moving
-        0xa5893701be7ab5fbull, // Precise/Delay 96000 Hz mono moving
-        0xd57c92f9f70136f4ull, // Precise/Delay 96000 Hz stereo moving
-        0xa2a7570e3bc8c6a9ull, // Precise/Delay 192000 Hz mono moving
-        0x23011c354d1bf305ull, // Precise/Delay 192000 Hz stereo moving
+        0x9ff35387ac3468abull, // Classic/Off 8000 Hz mono moving
+        0x4592d6f4f1f39cf0ull, // Classic/Off 8000 Hz stereo moving
+        0x1681b23678fc6611ull, // Classic/Off 44100 Hz mono moving
+        0x7ce96076de28c3fcull, // Classic/Off 44100 Hz stereo moving
+        0x70f4e04c617f01a4ull, // Classic/Off 96000 Hz mono moving
+        0x9d09743b4a32659bull, // Classic/Off 96000 Hz stereo moving
+        0xce22f6a27b786e51ull, // Classic/Off 192000 Hz mono moving
+        0x3c0a0aa62cbadfb8ull, // Classic/Off 192000 Hz stereo moving
+        0xdb536e65422beab0ull, // Classic/Doppler 8000 Hz mono moving
+        0xc6a72c95b7ea8965ull, // Classic/Doppler 8000 Hz stereo moving
+        0x565c6483d51da007ull, // Classic/Doppler 44100 Hz mono moving
+        0x4d5ab9e797e4c42cull, // Classic/Doppler 44100 Hz stereo moving
+        0xe2cb283c967bdd06ull, // Classic/Doppler 96000 Hz mono moving
+        0x9a6e70471aafd9d2ull, // Classic/Doppler 96000 Hz stereo moving
+        0xb82e83e7ba29485aull, // Classic/Doppler 192000 Hz mono moving
+        0x665f8f483492f9a8ull, // Classic/Doppler 192000 Hz stereo moving
+        0xccacec7b4bbba8c7ull, // Classic/Delay 8000 Hz mono moving
+        0x0d8eea4b2c322100ull, // Classic/Delay 8000 Hz stereo moving
+        0xb9c64f9d900a851aull, // Classic/Delay 44100 Hz mono moving
+        0x2de00396897b7a9aull, // Classic/Delay 44100 Hz stereo moving
+        0x3d7eed9b44e1a9daull, // Classic/Delay 96000 Hz mono moving
+        0xd9eacd644e3e2296ull, // Classic/Delay 96000 Hz stereo moving
+        0x6772c5a2254480e0ull, // Classic/Delay 192000 Hz mono moving
+        0x36a5a3741558f1d2ull, // Classic/Delay 192000 Hz stereo moving
+        0xe6f55e8bdc4dcb67ull, // Precise/Off 8000 Hz mono moving
+        0x581c0a075f6592b8ull, // Precise/Off 8000 Hz stereo moving
+        0x56a7b6a770cadc3full, // Precise/Off 44100 Hz mono moving
+        0x391184aa29199c12ull, // Precise/Off 44100 Hz stereo moving
+        0xf53b0dc4a9195c79ull, // Precise/Off 96000 Hz mono moving
+        0x6898aa7640976078ull, // Precise/Off 96000 Hz stereo moving
+        0x0c59ce2b81f7c5ceull, // Precise/Off 192000 Hz mono moving
+        0x62447aedb9e3f982ull, // Precise/Off 192000 Hz stereo moving
+        0x76665d0db582b4cbull, // Precise/Doppler 8000 Hz mono moving
+        0x7b7e5c76a7dd8665ull, // Precise/Doppler 8000 Hz stereo moving
+        0xf1d37f2520141811ull, // Precise/Doppler 44100 Hz mono moving
+        0xf176269624512eafull, // Precise/Doppler 44100 Hz stereo moving
+        0x9a4cff948889cf3dull, // Precise/Doppler 96000 Hz mono moving
+        0xd71c0bd319c1a490ull, // Precise/Doppler 96000 Hz stereo moving
+        0x7b0b587a4c5c0769ull, // Precise/Doppler 192000 Hz mono moving
+        0x4797e186544e5476ull, // Precise/Doppler 192000 Hz stereo moving
+        0x53db87fdaf089f76ull, // Precise/Delay 8000 Hz mono moving
+        0x4b2441bad456642aull, // Precise/Delay 8000 Hz stereo moving
+        0x05c3b6529fbe30baull, // Precise/Delay 44100 Hz mono moving
+        0xe9a2bcfaf325cb3dull, // Precise/Delay 44100 Hz stereo moving
+        0xb8bae1a0436914a1ull, // Precise/Delay 96000 Hz mono moving
+        0x8ed7ae30af8650a1ull, // Precise/Delay 96000 Hz stereo moving
+        0xfb4eaa020df27690ull, // Precise/Delay 192000 Hz mono moving
+        0xbf1566fe9d12ca05ull, // Precise/Delay 192000 Hz stereo moving
         0x7d362b7fb7205e69ull, // Classic/Doppler 48000 Hz stereo steady
         0x7d362b7fb7205e69ull, // Classic/Delay 48000 Hz stereo steady
-        0x1b2072cf8717a16bull, // Classic/Off 48000 Hz mono moving with switches
-        0xe461afe3e626e1c9ull, // Classic/Off 48000 Hz stereo moving with switches
+        0x5cb4e21ca38001c1ull, // Classic/Off 48000 Hz mono moving with switches
+        0x209a265f9f143402ull, // Classic/Off 48000 Hz stereo moving with switches
         0xa7a5db08054ae856ull, // Precise/Doppler 48000 Hz stereo steady
         0xa7a5db08054ae856ull, // Precise/Delay 48000 Hz stereo steady
-        0x79ed2bddbedf9af8ull, // Precise/Off 48000 Hz mono moving with switches
-        0x9e6dc1080c1d0085ull, // Precise/Off 48000 Hz stereo moving with switches
+        0xd0e8035c22683880ull, // Precise/Off 48000 Hz mono moving with switches
+        0xfe1c78804752f94bull, // Precise/Off 48000 Hz stereo moving with switches
     };
     return hashes;
 }
