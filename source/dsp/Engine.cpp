@@ -30,25 +30,31 @@ void Engine::prepare (double sampleRate, int numChannels, const ParameterValues&
     travelMetres.reset (rate, smoothingSeconds);
     setTargets (values, true);
 
-    cascade.clear();
-    fadeRemaining = 0;
     diagnostics.open();
-    for (auto& channel : inputHistory)
-        std::fill (std::begin (channel), std::end (channel), 0.0f);
-    hasLastDesign = false; // the first design of a preparation installs without a fade
     precise.prepare (rate);
-    if (design == Design::precise)
-    {
-        // Before the audio starts: the first design of a new rate may iterate to the end.
-        SectionList first;
-        precise.designConverged (designInputsOf (values), first);
-    }
 
     // The travel delay, made now when travel is on.
     travelDelay = nullptr;
     travelMemory = memory;
     if (travelMemory != nullptr)
         travelMemory->prepare (std::clamp (numChannels, 1, maxChannels), rate);
+
+    startFrom (values);
+}
+
+void Engine::startFrom (const ParameterValues& values) noexcept
+{
+    cascade.clear();
+    fadeRemaining = 0;
+    for (auto& channel : inputHistory)
+        std::fill (std::begin (channel), std::end (channel), 0.0f);
+    hasLastDesign = false; // the first design installs without a fade
+    if (design == Design::precise)
+    {
+        // Before the audio starts: the first design may iterate to the end.
+        SectionList first;
+        precise.designConverged (designInputsOf (values), first);
+    }
 
     samplesSinceBoundary = 0;
     boundaryCount = 0;
@@ -85,6 +91,32 @@ void Engine::setTargets (const ParameterValues& values, bool jump) noexcept
     }
     design = chosenDesign (values);
     travel = chosenTravel (values);
+}
+
+void Engine::setOffline (bool offline) noexcept
+{
+    if (offline && ! isOffline && coeffUpdateCounter != 0)
+        startAfresh();
+    isOffline = offline;
+}
+
+void Engine::startAfresh() noexcept
+{
+    auto values = controls;
+    for (int i = 0; i < numGlides; ++i)
+    {
+        const auto p = (size_t) glides[i];
+        values[p] = glides[i] == Parameter::distance ? givenDistance : smoothers[p].getTargetValue();
+        smoothers[p].setCurrentAndTargetValue (values[p]);
+    }
+    travelMetres.setCurrentAndTargetValue (scales::metresForNormalisedDistance (givenDistance));
+    newestDistance = givenDistance;
+    samplesSinceDistanceValue = longestFollowedInterval + 1;
+    distanceMoves.clear();
+
+    startFrom (values);
+    if (travelDelay != nullptr)
+        travelDelay->restart (travel);
 }
 
 void Engine::followDistance (int blockLength) noexcept

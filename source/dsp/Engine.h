@@ -54,10 +54,13 @@ public:
     // them), the distance at the pace its values come (shortestFollow); the design and travel
     // time take effect with the next block.
     void setTargets (const ParameterValues& values, bool jump = false) noexcept;
-    // Audio thread, between blocks: an offline render waits for the diagnostics' writer rather
-    // than drop a table, and makes the travel delay's memory itself when travel is switched on
-    // rather than wait for its owner's service.
-    void setOffline (bool offline) noexcept { isOffline = offline; }
+    // Audio thread, between blocks, after setTargets: an offline render waits for the
+    // diagnostics' writer rather than drop a table, and makes the travel delay's memory itself
+    // when travel is switched on rather than wait for its owner's service. A switch to offline
+    // (a host's export) starts afresh, as after prepare but without allocating: the controls at
+    // their targets, the cascade, its fades and the travel delay silent, the redesigns' cadence
+    // from the next sample; so an export gives the same samples whatever played before it.
+    void setOffline (bool offline) noexcept;
     // Audio thread: processes numSamples of numChannels (0 to 2) channels in place.
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
@@ -92,6 +95,8 @@ private:
     template <int numChannels>
     void delayRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept;
     void followDistance (int blockLength) noexcept;
+    void startAfresh() noexcept;
+    void startFrom (const ParameterValues& values) noexcept;
     void startNextDistanceMove() noexcept;
     void updateLevelFactors() noexcept;
     void takeOrReturnTravelDelay() noexcept;

@@ -41,6 +41,22 @@ TravelDelay::TravelDelay (int numChannels, double sampleRate, double maxDelaySec
     knots.assign ((size_t) (capacity / knotSpacing + 4), 0.0);
 }
 
+void TravelDelay::restart (Travel mode) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+        std::fill (ring[c].begin(), ring[c].end(), 0.0f);
+    std::fill (knots.begin(), knots.end(), 0.0);
+    written = knotCount = 0;
+    cell = -1;
+    glideDelay = latestTarget = 0.0;
+    current = incoming = Source {};
+    fading = started = false;
+    fadeIn = false;
+    fadePosition = searchHold = 0;
+    fadeLikeness = 1.0;
+    lastMode = mode; // not idle: switched off, it fades out as ever
+}
+
 std::size_t TravelDelay::memoryBytes (int numChannels, double sampleRate, double maxDelaySeconds) noexcept
 {
     const auto history = historyFor (sampleRate, maxDelaySeconds);

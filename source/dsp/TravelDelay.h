@@ -45,6 +45,10 @@ public:
     // sound: for a delay made while the audio was stopped (the sound has not arrived yet).
     void startWithoutFade() noexcept { fadeIn = false; }
 
+    // Audio thread: as if made now and started without a fade in this mode, its memory silent and
+    // nothing on its way (no allocation): an offline render starts from the same state every time.
+    void restart (Travel mode) noexcept;
+
     int numChannels() const noexcept { return channels; }
     double sampleRate() const noexcept { return rate; }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace testing_support;
 
@@ -127,4 +129,55 @@ TEST (EngineTravel, OfflineTravelSwitchedOnRunsFromTheNextBlock)
         process (p, block);
         EXPECT_EQ (p.engine->runsTravelDelay(), offline) << (offline ? "offline" : "live");
     }
+}
+
+// A host's export switches to offline after whatever played live (Ardour does not prepare the
+// plug-in again): the export starts afresh, so it gives the same samples every time, the same as
+// an engine prepared for it, in every mode and design. Live, a Delay-mode export differed from
+// one run to the next (the splices and the memory carried over).
+TEST (EngineTravel, AnOfflineRenderIsTheSameWhateverPlayedBefore)
+{
+    // A tone with noise, the distance moving from 500 m towards 20 m; `live` blocks of other
+    // audio at other distances first, then the render offline.
+    auto render = [] (float design, float travel, int live, bool prepareOnly) {
+        EngineRig p;
+        p.set ("design", design);
+        p.set ("travel", travel);
+        p.set ("distance", distanceForMetres (prepareOnly ? 500.0 : 80.0));
+        p.prepare (48000.0);
+        for (int k = 0; k < live; ++k)
+        {
+            p.set ("distance", distanceForMetres (80.0 + 7.0 * k));
+            AudioBlock other (2, 256, 0.05f * (float) (k % 5));
+            process (p, other);
+        }
+        std::vector<float> out;
+        std::uint32_t noise = 1;
+        for (int k = 0; k < 200; ++k)
+        {
+            p.set ("distance", distanceForMetres (500.0 - 2.0 * k));
+            AudioBlock b (2, 512);
+            for (int i = 0; i < 512; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const float v = 0.3f * std::sin (0.05f * (float) (k * 512 + i)) + 0.1f * ((float) (noise >> 8) / 16777216.0f - 0.5f);
+                b.setSample (0, i, v);
+                b.setSample (1, i, -v);
+            }
+            p.engine->setTargets (p.values);
+            p.engine->setOffline (true);
+            float* channels[2] { b.channel (0).data(), b.channel (1).data() };
+            p.engine->process (channels, 2, 512);
+            out.insert (out.end(), b.channel (0).begin(), b.channel (0).end());
+        }
+        return out;
+    };
+    for (float design : { 0.0f, 1.0f })
+        for (float travel : { off, doppler, delay })
+        {
+            const auto fresh = render (design, travel, 0, true);
+            for (int live : { 37, 180 })
+                EXPECT_TRUE (render (design, travel, live, false) == fresh)
+                    << "design " << design << ", travel " << travel << ", after " << live << " live blocks";
+        }
 }
