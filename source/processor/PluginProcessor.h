@@ -91,7 +91,6 @@ public:
     // Read-only views for tests and tools, while no audio runs (or from the audio thread).
     double getCurrentSampleRate() const noexcept override { return engine.sampleRate(); }
     int getCoeffUpdateCounter() const noexcept { return engine.redesignCounter(); }
-    const farsound::LinearSmoother<float>& getDistanceSmoother() const noexcept { return engine.smoother (farsound::Parameter::distance); }
     // Any thread: the design and travel time the parameters choose.
     farsound::Design chosenDesign() const noexcept override { return (farsound::Design) designChoice->getIndex(); }
     farsound::Travel chosenTravel() const noexcept override { return (farsound::Travel) travelChoice->getIndex(); }
