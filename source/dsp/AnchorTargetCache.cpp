@@ -37,8 +37,8 @@ AnchorTrig anchorTrig (double frequencyHz, double sampleRate) noexcept
 
 void AnchorTargetCache::use (const DesignInputs& in, double sampleRate) noexcept
 {
-    if (hasAir && exactlyEqual (in.temperature, temperature) && exactlyEqual (in.humidity, humidity)
-        && exactlyEqual (in.altitude, altitude) && exactlyEqual (sampleRate, rate))
+    if (hasAir && exactlyEqual (in.temperature, temperature) && exactlyEqual (in.humidity, humidity) && exactlyEqual (in.altitude, altitude)
+        && exactlyEqual (sampleRate, rate))
         return;
 
     hasAir = true;
@@ -47,6 +47,8 @@ void AnchorTargetCache::use (const DesignInputs& in, double sampleRate) noexcept
     altitude = in.altitude;
     rate = sampleRate;
     terms = airTermsFromNormalised (temperature, humidity, altitude);
+    for (int i = 0; i < bandPoints; ++i)
+        weights[(size_t) i] = bandWeight (i);
     clear();
 }
 
@@ -135,7 +137,7 @@ double AnchorTargetCache::targetDb (double frequencyHz, float distance, float dr
                 continue;
             const float pointDb = std::min (pathMetres * e.alpha[(size_t) i], bandPointLimitDb);
             const double level = pointDb == bandPointLimitDb ? limitLevel : std::pow (10.0, -(double) pointDb / 10.0);
-            power += bandWeight (i) * level;
+            power += weights[(size_t) i] * level;
         }
         const double bandDb = -10.0 * std::log10 (power / e.weightSum + 1.0e-30);
         saturated = bandDb >= designCapDb;

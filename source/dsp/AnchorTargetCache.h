@@ -69,6 +69,7 @@ private:
     float temperature = 0.0f, humidity = 0.0f, altitude = 0.0f;
     double rate = 0.0;
     AirTerms terms {};
+    std::array<double, bandPoints> weights {}; // bandWeight's, read without a call per point
 
     int count = 0;
     std::array<Entry, capacity> entries {};
