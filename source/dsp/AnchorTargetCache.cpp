@@ -48,7 +48,10 @@ void AnchorTargetCache::use (const DesignInputs& in, double sampleRate) noexcept
     rate = sampleRate;
     terms = airTermsFromNormalised (temperature, humidity, altitude);
     for (int i = 0; i < bandPoints; ++i)
+    {
+        offsets[(size_t) i] = bandOffset (i);
         weights[(size_t) i] = bandWeight (i);
+    }
     clear();
 }
 
@@ -97,14 +100,14 @@ void AnchorTargetCache::fill (Entry& e, double frequencyHz) const noexcept
     bool allFinite = true;
     for (int i = 0; i < bandPoints; ++i)
     {
-        const double f = f0 + bandSigmaHz * bandOffset (i);
+        const double f = f0 + bandSigmaHz * offsets[(size_t) i];
         e.inBand[(size_t) i] = ! (f <= 1.0);
         if (! e.inBand[(size_t) i])
             continue;
         const float fPoint = std::clamp ((float) f, 1.0f, 100000.0f);
         const auto alpha = (float) airAbsorptionDbPerMetre ((double) fPoint, terms);
         e.alpha[(size_t) i] = alpha;
-        e.weightSum += bandWeight (i);
+        e.weightSum += weights[(size_t) i];
         allFinite = allFinite && std::isfinite (alpha);
         e.leastAlpha = e.canProveSaturation ? std::min (e.leastAlpha, alpha) : alpha;
         e.canProveSaturation = true;

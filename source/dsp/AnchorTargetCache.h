@@ -69,7 +69,8 @@ private:
     float temperature = 0.0f, humidity = 0.0f, altitude = 0.0f;
     double rate = 0.0;
     AirTerms terms {};
-    std::array<double, bandPoints> weights {}; // bandWeight's, read without a call per point
+    // The band's offsets and weights as the model has them, read without a call per point.
+    std::array<double, bandPoints> offsets {}, weights {};
 
     int count = 0;
     std::array<Entry, capacity> entries {};

@@ -78,13 +78,13 @@ TEST (AnchorTargetCache, DesignsAfterAnAirChangeEqualDesignsFromScratch)
         double rate;
     };
     const Step steps[] {
-        { airs[1], 48000.0 },                 // the defaults
-        { { 0.3f, 0.7f, 0.0f }, 48000.0 },    // temperature
-        { { 0.3f, 0.2f, 0.0f }, 48000.0 },    // humidity
-        { { 0.3f, 0.2f, 0.6f }, 48000.0 },    // altitude
-        { { 0.3f, 0.2f, 0.6f }, 44100.0 },    // rate
-        { airs[1], 96000.0 },                 // back to the first air at another rate
-        { airs[1], 48000.0 },                 // and to where it began
+        { airs[1], 48000.0 },              // the defaults
+        { { 0.3f, 0.7f, 0.0f }, 48000.0 }, // temperature
+        { { 0.3f, 0.2f, 0.0f }, 48000.0 }, // humidity
+        { { 0.3f, 0.2f, 0.6f }, 48000.0 }, // altitude
+        { { 0.3f, 0.2f, 0.6f }, 44100.0 }, // rate
+        { airs[1], 96000.0 },              // back to the first air at another rate
+        { airs[1], 48000.0 },              // and to where it began
     };
 
     AnchorTargetCache cache;
@@ -96,8 +96,8 @@ TEST (AnchorTargetCache, DesignsAfterAnAirChangeEqualDesignsFromScratch)
                                     step.air.altitude };
             designClassicCascade (in, step.rate, kept, nullptr, cache);
             designClassicCascade (in, step.rate, fresh, nullptr);
-            SCOPED_TRACE (testing::Message() << "distance " << in.distance << " at " << step.rate << " Hz, temperature "
-                                             << in.temperature << ", humidity " << in.humidity << ", altitude " << in.altitude);
+            SCOPED_TRACE (testing::Message() << "distance " << in.distance << " at " << step.rate << " Hz, temperature " << in.temperature
+                                             << ", humidity " << in.humidity << ", altitude " << in.altitude);
             expectSameDesign (kept, fresh);
         }
 }
