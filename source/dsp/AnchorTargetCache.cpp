@@ -1,6 +1,5 @@
 #include "AnchorTargetCache.h"
 
-#include "ExactlyEqual.h"
 #include "ParameterScales.h"
 
 #include <algorithm>
@@ -27,6 +26,9 @@ std::uint64_t bitsOf (double value) noexcept
     std::memcpy (&bits, &value, sizeof bits);
     return bits;
 }
+
+bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
+bool sameBits (double a, double b) noexcept { return bitsOf (a) == bitsOf (b); }
 } // namespace
 
 AnchorTrig anchorTrig (double frequencyHz, double sampleRate) noexcept
@@ -37,8 +39,9 @@ AnchorTrig anchorTrig (double frequencyHz, double sampleRate) noexcept
 
 void AnchorTargetCache::use (const DesignInputs& in, double sampleRate) noexcept
 {
-    if (hasAir && exactlyEqual (in.temperature, temperature) && exactlyEqual (in.humidity, humidity) && exactlyEqual (in.altitude, altitude)
-        && exactlyEqual (sampleRate, rate))
+    // Compared by their bits: -0 and +0 count as different air, so no sign carries over.
+    if (hasAir && sameBits (in.temperature, temperature) && sameBits (in.humidity, humidity) && sameBits (in.altitude, altitude)
+        && sameBits (sampleRate, rate))
         return;
 
     hasAir = true;
