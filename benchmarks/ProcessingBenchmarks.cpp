@@ -155,8 +155,16 @@ BENCHMARK_CAPTURE (ProcessSteady, HugeInput, classic, 1.0e30f)->Unit (benchmark:
 BENCHMARK_CAPTURE (ProcessSteady, OutsideDiagnosticWindow, classic, 0.25f, 0.48f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessSteady, InsideDiagnosticWindow, classic, 0.25f, 0.5f)->Unit (benchmark::kMicrosecond);
 
+// What moves in ProcessMoving: all four design inputs, or the distance alone (a pass-by, a path, a
+// recede: the air stays as it is).
+enum class Motion
+{
+    allInputs,
+    distanceOnly
+};
+
 static void ProcessMoving (benchmark::State& state, Design design, float fromDistance, float distanceRange, double rate = sampleRate,
-                           int channels = 2)
+                           int channels = 2, Motion motion = Motion::allInputs)
 {
     FarsoundAudioProcessor p;
     setChannels (p, channels);
@@ -169,13 +177,16 @@ static void ProcessMoving (benchmark::State& state, Design design, float fromDis
     for (auto _ : state)
     {
         state.PauseTiming();
-        // A slow sweep of the four design inputs: every block sets new targets, so every
-        // redesign has new inputs.
+        // A slow sweep of the four design inputs (or of the distance alone): every block sets new
+        // targets, so every redesign has new inputs.
         const float phase = (float) (block++ % 2000) / 2000.0f;
         setParam (p, "distance", fromDistance + distanceRange * phase);
-        setParam (p, "temperature", 0.3f + 0.5f * phase);
-        setParam (p, "humidity", 0.9f - 0.6f * phase);
-        setParam (p, "dryWet", 1.0f - 0.3f * phase);
+        if (motion == Motion::allInputs)
+        {
+            setParam (p, "temperature", 0.3f + 0.5f * phase);
+            setParam (p, "humidity", 0.9f - 0.6f * phase);
+            setParam (p, "dryWet", 1.0f - 0.3f * phase);
+        }
         buffer.makeCopyOf (input, true);
         state.ResumeTiming();
 
@@ -186,6 +197,10 @@ static void ProcessMoving (benchmark::State& state, Design design, float fromDis
 }
 BENCHMARK_CAPTURE (ProcessMoving, Classic, classic, 0.2f, 0.25f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessMoving, Precise, precise, 0.2f, 0.25f)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, ClassicDistanceOnly, classic, 0.2f, 0.25f, sampleRate, 2, Motion::distanceOnly)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessMoving, PreciseDistanceOnly, precise, 0.2f, 0.25f, sampleRate, 2, Motion::distanceOnly)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessMoving, ClassicMono, classic, 0.2f, 0.25f, sampleRate, 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessMoving, PreciseMono, precise, 0.2f, 0.25f, sampleRate, 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessMoving, Classic96k, classic, 0.2f, 0.25f, 96000.0)->Unit (benchmark::kMicrosecond);

@@ -34,6 +34,7 @@ const BandTable bandTable;
 } // namespace
 
 double bandWeight (int point) noexcept { return bandTable.weight[(size_t) point]; }
+double bandOffset (int point) noexcept { return bandTable.offset[(size_t) point]; }
 
 AirConditions airConditionsFromNormalised (float temperature, float humidity) noexcept
 {
@@ -71,6 +72,8 @@ double airAbsorptionDbPerMetre (double f, const AirTerms& a) noexcept
     return 8.686 * f2 * (a.cCl + a.cT * (a.cO / (a.frO + f2 / a.frO) + a.cN / (a.frN + f2 / a.frN)));
 }
 
+// AnchorTargetCache repeats this computation from cached band-point coefficients: a change here
+// belongs there too (ClassicDesignTests compares the two bit for bit).
 double targetAttenuationDb (double frequencyHz, float distance, const AirTerms& terms, float dryWet, double capDb, bool& saturated) noexcept
 {
     const double f0 = (double) (float) frequencyHz;

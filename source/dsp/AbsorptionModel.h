@@ -14,6 +14,7 @@ constexpr int bandPoints = 61;
 constexpr double bandSigmaHz = 75.0;
 constexpr float bandPointLimitDb = 140.0f;
 double bandWeight (int point) noexcept; // exp(-s^2 / 2) at s = (point - 30) / 10
+double bandOffset (int point) noexcept; // s, as the band average computes it
 
 // Frequency-independent terms of the absorption coefficient for one temperature, humidity and
 // pressure.

@@ -1,6 +1,7 @@
 #include "ClassicDesign.h"
 
 #include "AbsorptionModel.h"
+#include "AnchorTargetCache.h"
 #include "DiagnosticTable.h"
 #include "ShelfFilters.h"
 
@@ -15,14 +16,6 @@ const std::array<double, 12> baseAnchorFrequencies { 100.0,  200.0,   400.0,   8
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
-
-// e^{-jw} and e^{-2jw} of one anchor, computed once per design.
-struct AnchorTrig
-{
-    double c1, s1, c2, s2;
-};
-
 // Everything of a design that does not depend on the step gains.
 struct DesignTables
 {
@@ -37,12 +30,23 @@ DesignTables makeTables (const AnchorList& anchors, double sampleRate) noexcept
         t.corners[(size_t) j] = shelfCorner (std::sqrt (anchors.frequencyHz[(size_t) j] * anchors.frequencyHz[(size_t) j + 1]), sampleRate);
 
     for (int k = 0; k < anchors.count; ++k)
-    {
-        const double w = twoPi * anchors.frequencyHz[(size_t) k] / sampleRate;
-        t.trig[(size_t) k] = { std::cos (w), std::sin (w), std::cos (2.0 * w), std::sin (2.0 * w) };
-    }
+        t.trig[(size_t) k] = anchorTrig (anchors.frequencyHz[(size_t) k], sampleRate);
     return t;
 }
+
+// The same tables, from the values the cache keeps for the design's air and rate.
+DesignTables makeTables (const AnchorList& anchors, AnchorTargetCache& cache) noexcept
+{
+    DesignTables t;
+    for (int j = 0; j + 1 < anchors.count; ++j)
+        t.corners[(size_t) j] = cache.corner (anchors.frequencyHz[(size_t) j], anchors.frequencyHz[(size_t) j + 1]);
+    for (int k = 0; k < anchors.count; ++k)
+        t.trig[(size_t) k] = cache.trig (anchors.frequencyHz[(size_t) k]);
+    return t;
+}
+
+// Anchors whose realised attenuation a design does not read (none unless given).
+using AnchorMask = std::array<bool, maxAnchors>;
 
 // Placed sections as runs of identical sections (a split step is one run).
 struct PlacedRuns
@@ -73,11 +77,14 @@ PlacedRuns placeRuns (const AnchorList& anchors, const StepGains& gains, const D
     return runs;
 }
 
-AnchorValues realisedFromRuns (const AnchorList& anchors, const PlacedRuns& runs, const DesignTables& tables) noexcept
+AnchorValues realisedFromRuns (const AnchorList& anchors, const PlacedRuns& runs, const DesignTables& tables,
+                               const AnchorMask* skipped = nullptr) noexcept
 {
     AnchorValues realised {};
     for (int k = 0; k < anchors.count; ++k)
     {
+        if (skipped != nullptr && (*skipped)[(size_t) k])
+            continue;
         const auto& e = tables.trig[(size_t) k];
         double sum = 0.0;
         for (int r = 0; r < runs.count; ++r)
@@ -130,7 +137,17 @@ bool isInDiagnosticWindow (float distance) noexcept { return std::abs (distance 
 
 void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, DiagnosticTable* table) noexcept
 {
-    out.anchors = buildAnchorList (inputs);
+    AnchorTargetCache cache;
+    designClassicCascade (inputs, sampleRate, out, table, cache);
+}
+
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, DiagnosticTable* table,
+                           AnchorTargetCache& cache) noexcept
+{
+    cache.use (inputs, sampleRate);
+    out.anchors = buildAnchorList ([&inputs, &cache] (double frequencyHz, bool& saturated) {
+        return cache.targetDb (frequencyHz, inputs.distance, inputs.dryWet, saturated);
+    });
     const auto& anchors = out.anchors;
     const int steps = anchors.count - 1;
 
@@ -146,11 +163,17 @@ void designClassicCascade (const DesignInputs& inputs, double sampleRate, Classi
         if (! aboveNyquist (j + 1))
             gains[(size_t) j] = anchors.targetDb[(size_t) j] - anchors.targetDb[(size_t) j + 1];
 
-    const auto tables = makeTables (anchors, sampleRate);
+    const auto tables = makeTables (anchors, cache);
+
+    // The corrections read the realised attenuation only where an anchor takes its own error;
+    // the diagnostic table shows it everywhere.
+    AnchorMask unread {};
+    for (int k = 0; k < anchors.count && table == nullptr; ++k)
+        unread[(size_t) k] = anchors.saturated[(size_t) k] || aboveNyquist (k);
 
     for (int iteration = 0; iteration < correctionIterations; ++iteration)
     {
-        const auto realised = realisedFromRuns (anchors, placeRuns (anchors, gains, tables), tables);
+        const auto realised = realisedFromRuns (anchors, placeRuns (anchors, gains, tables), tables, &unread);
         if (table != nullptr)
             table->realised[(size_t) iteration] = realised;
 

@@ -93,9 +93,16 @@ struct ClassicDesign
 };
 
 struct DiagnosticTable;
+class AnchorTargetCache;
 
 // The whole design. When table is given, the numbers of the diagnostic table are recorded in it.
+// From scratch: any thread (tools, the editor, tests).
 void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, DiagnosticTable* table) noexcept;
+
+// The same design, keeping in cache what depends only on the air and the rate for the next one:
+// the thread that owns cache (the audio thread in the engine). The same bits as from scratch.
+void designClassicCascade (const DesignInputs& inputs, double sampleRate, ClassicDesign& out, DiagnosticTable* table,
+                           AnchorTargetCache& cache) noexcept;
 
 // The same, writing the diagnostic table's text to diagnostics (off the audio thread: tools and
 // tests).

@@ -233,7 +233,7 @@ void Engine::updateFilterCoefficients (const DesignInputs& inputs) noexcept
     {
         // A later switch to Precise starts afresh rather than from a design of other values.
         precise.forget();
-        designClassicCascade (inputs, rate, classic, withTable ? &lastTable : nullptr);
+        designClassicCascade (inputs, rate, classic, withTable ? &lastTable : nullptr, classicAir);
     }
     lastDesignHasTable = withTable;
     if (withTable)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbsorptionCascade.h"
+#include "AnchorTargetCache.h"
 #include "Cascade.h"
 #include "ClassicDesign.h"
 #include "DiagnosticChannel.h"
@@ -185,6 +186,7 @@ private:
 
     // Working memory of the designs, kept here so a redesign on the audio thread never allocates.
     ClassicDesign classic;
+    AnchorTargetCache classicAir; // the band coefficients of the Classic anchors for the current air
     PreciseDesigner precise;
 
     // A design with the same key as the last one installs the same coefficients, so it is skipped.

@@ -28,7 +28,7 @@ const std::array<float, RealisedResponse::points>& RealisedResponse::levelsDb (c
     }
     else
     {
-        designClassicCascade (in, sampleRate, classicDesign, nullptr);
+        designClassicCascade (in, sampleRate, classicDesign, nullptr, classicAir);
     }
 
     for (int i = 0; i < points; ++i)

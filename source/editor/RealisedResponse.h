@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AnchorTargetCache.h"
 #include "dsp/ClassicDesign.h"
 #include "dsp/Design.h"
 #include "dsp/PreciseDesign.h"
@@ -25,6 +26,7 @@ private:
     DesignKey designed {};
     bool valid = false;
     ClassicDesign classicDesign;
+    AnchorTargetCache classicAir; // kept while only the distance and the mix move
     PreciseDesigner preciseDesigner;
     std::array<float, points> levels {};
 };
