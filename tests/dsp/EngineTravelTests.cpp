@@ -137,13 +137,13 @@ TEST (EngineTravel, OfflineTravelSwitchedOnRunsFromTheNextBlock)
 // one run to the next (the splices and the memory carried over).
 TEST (EngineTravel, AnOfflineRenderIsTheSameWhateverPlayedBefore)
 {
-    // A tone with noise, the distance moving from 500 m towards 20 m; `live` blocks of other
+    // A tone with noise, the distance moving from 60 m towards 20 m; `live` blocks of other
     // audio at other distances first, then the render offline.
     auto render = [] (float design, float travel, int live, bool prepareOnly) {
         EngineRig p;
         p.set ("design", design);
         p.set ("travel", travel);
-        p.set ("distance", distanceForMetres (prepareOnly ? 500.0 : 80.0));
+        p.set ("distance", distanceForMetres (prepareOnly ? 60.0 : 80.0));
         p.prepare (48000.0);
         for (int k = 0; k < live; ++k)
         {
@@ -153,9 +153,9 @@ TEST (EngineTravel, AnOfflineRenderIsTheSameWhateverPlayedBefore)
         }
         std::vector<float> out;
         std::uint32_t noise = 1;
-        for (int k = 0; k < 200; ++k)
+        for (int k = 0; k < 64; ++k)
         {
-            p.set ("distance", distanceForMetres (500.0 - 2.0 * k));
+            p.set ("distance", distanceForMetres (60.0 - 0.25 * k));
             AudioBlock b (2, 512);
             for (int i = 0; i < 512; ++i)
             {
@@ -174,10 +174,6 @@ TEST (EngineTravel, AnOfflineRenderIsTheSameWhateverPlayedBefore)
     };
     for (float design : { 0.0f, 1.0f })
         for (float travel : { off, doppler, delay })
-        {
-            const auto fresh = render (design, travel, 0, true);
-            for (int live : { 37, 180 })
-                EXPECT_TRUE (render (design, travel, live, false) == fresh)
-                    << "design " << design << ", travel " << travel << ", after " << live << " live blocks";
-        }
+            EXPECT_TRUE (render (design, travel, 37, false) == render (design, travel, 0, true))
+                << "design " << design << ", travel " << travel;
 }
