@@ -52,7 +52,7 @@ public:
     void release();
 
     // Audio thread, between blocks: the controls glide to these values over 20 ms (or jump to
-    // them), the distance at the pace its values come (shortestFollow); the design and travel
+    // them), the distance at the pace its values come (see above); the design and travel
     // time take effect with the next block.
     void setTargets (const ParameterValues& values, bool jump = false) noexcept;
     // Audio thread, between blocks, after setTargets: an offline render waits for the
