@@ -34,6 +34,7 @@ def test_render_matches_the_renderer_bit_for_bit(tmp_path, render_tool, name, ch
     if channels == 1:
         audio = audio[:, 0]
     expected = render_tool(tmp_path, audio, RATE, options)
+    assert np.max(np.abs(expected)) > 0.01  # a sound, not silence
     rendered = farsound.render(audio, RATE, **settings)
     assert rendered.shape == expected.shape
     assert rendered.dtype == np.float32
