@@ -23,14 +23,6 @@ std::string trimmed (const std::string& text)
     return text.substr (first, text.find_last_not_of (" \t") - first + 1);
 }
 
-bool equalIgnoringCase (const std::string& a, const char* b)
-{
-    const std::string other (b);
-    return a.size() == other.size() && std::equal (a.begin(), a.end(), other.begin(), [] (char x, char y) {
-               return std::tolower ((unsigned char) x) == std::tolower ((unsigned char) y);
-           });
-}
-
 float parseDistance (const std::string& keyword, const std::string& text)
 {
     const auto parsed = parameterRow (Parameter::distance).parse (trimmed (text));
@@ -137,16 +129,10 @@ void setPassBy (Settings& settings, const std::vector<std::string>& parts)
 
 void setPreset (Settings& settings, const std::string& name)
 {
-    for (const auto& preset : locationPresets)
-        if (equalIgnoringCase (name, preset.name))
-        {
-            settings.preset = preset.name;
-            return;
-        }
-    std::string names;
-    for (const auto& preset : locationPresets)
-        names += (names.empty() ? "\"" : ", \"") + std::string (preset.name) + "\"";
-    throw ArgumentError ("preset", "unknown preset \"" + name + "\"; the presets are: " + names);
+    const auto* preset = findLocationPreset (name);
+    if (preset == nullptr)
+        throw ArgumentError ("preset", "unknown preset \"" + name + "\"; the presets are: " + quotedPresetNames());
+    settings.preset = preset->name;
 }
 
 void checkMotion (const Settings& s)
@@ -163,10 +149,9 @@ ParameterValues valuesOf (const Settings& settings) { return valuesOf (settings,
 ParameterValues valuesOf (const Settings& settings, ParameterValues values)
 {
     if (settings.preset.has_value())
-        for (const auto& preset : locationPresets)
-            if (*settings.preset == preset.name)
-                for (const auto& [parameter, value] : presetValues (preset))
-                    values[(size_t) parameter] = value;
+        if (const auto* preset = findLocationPreset (*settings.preset))
+            for (const auto& [parameter, value] : presetValues (*preset))
+                values[(size_t) parameter] = value;
     for (size_t i = 0; i < values.size(); ++i)
         if (settings.given[i].has_value())
             values[i] = *settings.given[i];

@@ -72,6 +72,15 @@ def test_render_refuses_bad_input(description, arguments, settings, exception, m
         farsound.render(*arguments, **settings)
 
 
+def test_a_preset_is_found_whatever_its_case_and_yields_to_a_given_temperature():
+    audio = np.ones((480, 1), np.float32)
+    london = farsound.render(audio, RATE, preset="London (Spring)")
+    assert np.array_equal(farsound.render(audio, RATE, preset="LONDON (spring)"), london)
+    assert np.array_equal(farsound.render(audio, RATE, preset="London (Spring)", temperature="40F"),
+                          farsound.render(audio, RATE, humidity=74, temperature="40F"))  # London's 74 %
+    assert not np.array_equal(london, farsound.render(audio, RATE, humidity=74, temperature="40F"))
+
+
 def test_a_setting_number_stands_for_metres_where_the_parameter_is_a_distance():
     audio = np.ones((480, 1), np.float32)
     assert np.array_equal(farsound.render(audio, RATE, distance=1500, altitude=1600),
