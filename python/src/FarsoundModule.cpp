@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cmath>
+#include <optional>
 #include <mutex>
 #include <sstream>
 
@@ -26,16 +27,45 @@ constexpr long long largestBlock = 1 << 24;
 std::string typeName (const py::handle& object) { return py::str (py::type::of (object).attr ("__name__")); }
 std::string reprOf (const py::handle& object) { return py::repr (object); }
 
+// A real number: a Python or NumPy integer or floating-point scalar, not a bool.
 bool isNumber (const py::handle& object)
 {
-    return ! py::isinstance<py::bool_> (object) && (py::isinstance<py::int_> (object) || py::isinstance<py::float_> (object));
+    if (py::isinstance<py::bool_> (object) || py::isinstance (object, py::module_::import ("numpy").attr ("bool_")))
+        return false;
+    return PyIndex_Check (object.ptr()) || PyFloat_Check (object.ptr())
+           || py::isinstance (object, py::module_::import ("numpy").attr ("floating"));
+}
+
+// A number's value; an integer too large for a double is infinite.
+double numberValue (const py::handle& object)
+{
+    const double value = PyFloat_AsDouble (object.ptr());
+    if (value == -1.0 && PyErr_Occurred())
+    {
+        PyErr_Clear();
+        return py::int_ (py::reinterpret_borrow<py::object> (object)) > py::int_ (0) ? HUGE_VAL : -HUGE_VAL;
+    }
+    return value;
+}
+
+// A whole number (a Python or NumPy integer, not a bool) that fits into a long long, or nothing.
+std::optional<long long> wholeNumber (const py::handle& object)
+{
+    if (! isNumber (object) || ! PyIndex_Check (object.ptr()))
+        return std::nullopt;
+    int overflow = 0;
+    const py::object index = py::reinterpret_steal<py::object> (PyNumber_Index (object.ptr()));
+    const long long value = PyLong_AsLongLongAndOverflow (index.ptr(), &overflow);
+    if (overflow != 0)
+        return std::nullopt;
+    return value;
 }
 
 double checkedRate (const py::handle& given)
 {
     if (! isNumber (given))
         throw py::type_error ("sample_rate: expected a number, got " + typeName (given));
-    const double rate = given.cast<double>();
+    const double rate = numberValue (given);
     if (! (rate > 0.0 && rate <= highestRate))
         throw ArgumentError ("sample_rate", reprOf (given) + " is not a rate above 0 Hz and up to 768000 Hz");
     return rate;
@@ -47,7 +77,7 @@ std::string settingText (const std::string& keyword, const py::handle& value)
     if (py::isinstance<py::str> (value))
         return value.cast<std::string>();
     if (isNumber (value))
-        return numberText (keyword, value.cast<double>());
+        return numberText (keyword, numberValue (value));
     throw py::type_error (keyword + ": expected a str or a number, got " + typeName (value));
 }
 
@@ -61,20 +91,23 @@ std::vector<std::string> textsOf (const std::string& keyword, const py::handle& 
         if (py::isinstance<py::str> (item))
             texts.push_back (item.cast<std::string>());
         else if (isNumber (item))
-            texts.push_back (numberText ("distance", item.cast<double>()));
+            texts.push_back (numberText ("distance", numberValue (item)));
         else
             throw py::type_error (keyword + ": expected str items, got " + typeName (item));
     }
     return texts;
 }
 
-// The pass-by's parts: speed, closest distance (a number: metres) and the moment heard closest (a
-// number: seconds).
+// The pass-by's parts: speed (a number: m/s), closest distance (a number: metres) and the moment
+// heard closest (a number: seconds).
 std::vector<std::string> passByTexts (const py::handle& value)
 {
     auto texts = textsOf ("pass_by", value, "(\"90km/h\", \"15m\")");
-    if (texts.size() == 3 && isNumber (py::reinterpret_borrow<py::sequence> (value)[2]))
-        texts[2] = std::to_string (py::reinterpret_borrow<py::sequence> (value)[2].cast<double>()) + "s";
+    const auto parts = py::reinterpret_borrow<py::sequence> (value);
+    if (! texts.empty() && isNumber (parts[0]))
+        texts[0] = numberText ("speed", numberValue (parts[0])) + "m/s";
+    if (texts.size() == 3 && isNumber (parts[2]))
+        texts[2] = numberText ("seconds", numberValue (parts[2])) + "s";
     return texts;
 }
 
@@ -212,14 +245,14 @@ public:
     StreamingEngine (const py::handle& sampleRate, const py::handle& channels, const py::handle& maxBlock)
     {
         rate = checkedRate (sampleRate);
-        if (! py::isinstance<py::int_> (channels) || py::isinstance<py::bool_> (channels)
-            || (channels.cast<long long>() != 1 && channels.cast<long long>() != 2))
+        const auto givenChannels = wholeNumber (channels);
+        if (! givenChannels.has_value() || (*givenChannels != 1 && *givenChannels != 2))
             throw ArgumentError ("channels", reprOf (channels) + " is not 1 or 2");
-        if (! py::isinstance<py::int_> (maxBlock) || py::isinstance<py::bool_> (maxBlock) || maxBlock.cast<long long>() < 1
-            || maxBlock.cast<long long>() > largestBlock)
+        const auto givenBlock = wholeNumber (maxBlock);
+        if (! givenBlock.has_value() || *givenBlock < 1 || *givenBlock > largestBlock)
             throw ArgumentError ("max_block", reprOf (maxBlock) + " is not a whole number from 1 to " + std::to_string (largestBlock));
-        numChannels = channels.cast<int>();
-        blockLimit = maxBlock.cast<long long>();
+        numChannels = (int) *givenChannels;
+        blockLimit = *givenBlock;
         py::gil_scoped_release released;
         stream = std::make_unique<EngineStream> (rate, numChannels, defaultValues());
     }

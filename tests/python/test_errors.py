@@ -87,11 +87,23 @@ def test_a_setting_number_stands_for_metres_where_the_parameter_is_a_distance():
                           farsound.render(audio, RATE, distance="1.5km", altitude="1.6km"))
 
 
+def test_numpy_scalars_and_numbers_stand_for_their_values():
+    audio = np.ones((4800, 1), np.float32)
+    expected = farsound.render(audio, RATE, pass_by=("25m/s", "15m", "0.05s"), gain="-3")
+    assert np.array_equal(farsound.render(audio, np.int64(RATE), pass_by=(25, np.float32(15), np.float64(0.05)),
+                                          gain=np.int16(-3)), expected)
+    engine = farsound.Engine(np.float64(RATE), np.int64(1), np.int32(4800))
+    assert engine.channels == 1 and engine.max_block == 4800
+
+
 ENGINE_CASES = [
     ("three channels", (RATE, 3, 512), ValueError, "channels: 3 is not 1 or 2"),
     ("channels as float", (RATE, 2.0, 512), ValueError, "channels: 2.0 is not 1 or 2"),
     ("zero block", (RATE, 2, 0), ValueError, "max_block: 0 is not a whole number"),
     ("zero rate", (0, 2, 512), ValueError, "sample_rate: 0 is not"),
+    ("huge rate", (10**400, 2, 512), ValueError, "sample_rate: 1000"),
+    ("huge block", (RATE, 2, 10**30), ValueError, "max_block: 1000000000000000000000000000000 is not"),
+    ("channels as bool", (RATE, True, 512), ValueError, "channels: True is not 1 or 2"),
 ]
 
 

@@ -52,6 +52,18 @@ def test_tail_seconds_is_the_travel_time_over_the_distance():
     assert engine.tail_seconds == pytest.approx(686.0 / (331.3 * np.sqrt(1 + 20 / 273.15)), rel=0.01)
 
 
+def test_travel_switched_on_between_blocks_delays_the_sound_by_its_travel_time():
+    engine = farsound.Engine(RATE, 1, 4800)
+    engine.set(distance="343m", temperature="20C")
+    engine.process(np.zeros(4800, np.float32))
+    engine.set(travel="delay")
+    click = np.zeros(4800, np.float32)
+    click[100] = 1.0
+    out = np.concatenate([engine.process(click if i == 1 else np.zeros(4800, np.float32)) for i in range(14)])
+    expected = 4800 + 100 + 343.0 / (331.3 * np.sqrt(1 + 20 / 273.15)) * RATE
+    assert abs(np.argmax(np.abs(out)) - expected) < 0.005 * expected
+
+
 def test_two_engines_in_two_threads_give_what_they_give_one_after_the_other():
     audio = noise_and_tone(96000, 2)
     settings = [dict(distance="1km", travel="doppler"), dict(distance="50m", design="precise")]
