@@ -12,7 +12,13 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 
 
 def _built(variable, default):
-    path = pathlib.Path(os.environ.get(variable, REPO / "build" / default))
+    """What ctest names in the environment (which must exist), else the default build tree's."""
+    if variable in os.environ:
+        path = pathlib.Path(os.environ[variable])
+        if not path.exists():
+            pytest.fail(f"{variable} names {path}, which does not exist")
+        return path
+    path = REPO / "build" / default
     if not path.exists():
         pytest.skip(f"{path} is not built")
     return path
