@@ -13,6 +13,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   xvfb x11-utils xauth fonts-dejavu-core
   sox
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-soundfile
   lilv-utils lv2-dev sordi lintian dpkg-dev
   clang-14 libclang-rt-14-dev llvm-14 xxd clang-format-14
 )

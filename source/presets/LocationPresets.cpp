@@ -2,6 +2,9 @@
 
 #include "dsp/ParameterScales.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace farsound
 {
 const std::array<LocationPreset, 16> locationPresets { {
@@ -33,5 +36,25 @@ float presetHumidityValue (const LocationPreset& preset) noexcept { return scale
 std::array<PresetValue, 2> presetValues (const LocationPreset& preset) noexcept
 {
     return { { { Parameter::temperature, presetTemperatureValue (preset) }, { Parameter::humidity, presetHumidityValue (preset) } } };
+}
+
+const LocationPreset* findLocationPreset (const std::string& name) noexcept
+{
+    const auto sameLetters = [&name] (const LocationPreset& preset) {
+        const std::string other (preset.name);
+        return name.size() == other.size() && std::equal (name.begin(), name.end(), other.begin(), [] (char a, char b) {
+                   return std::tolower ((unsigned char) a) == std::tolower ((unsigned char) b);
+               });
+    };
+    const auto found = std::find_if (locationPresets.begin(), locationPresets.end(), sameLetters);
+    return found != locationPresets.end() ? &*found : nullptr;
+}
+
+std::string quotedPresetNames()
+{
+    std::string names;
+    for (const auto& preset : locationPresets)
+        names += (names.empty() ? "\"" : ", \"") + std::string (preset.name) + "\"";
+    return names;
 }
 } // namespace farsound

@@ -3,6 +3,7 @@
 #include "dsp/ParameterTable.h"
 
 #include <array>
+#include <string>
 
 // Location presets: a place and season, with the temperature and humidity they set together.
 // Shared by the editor's chooser and the renderer's --preset.
@@ -28,6 +29,12 @@ struct PresetValue
     float value;
 };
 std::array<PresetValue, 2> presetValues (const LocationPreset& preset) noexcept;
+
+// The preset of this name, its case ignored (as the renderer's --preset and the Python module
+// read it), or null. Any thread.
+const LocationPreset* findLocationPreset (const std::string& name) noexcept;
+// Every preset's name in quotes, separated by commas: the list an unknown name's error gives.
+std::string quotedPresetNames();
 
 // A preset counts as still selected while both values lie closer than this to its own.
 constexpr float presetTolerance = 0.0015f;

@@ -1,6 +1,7 @@
 #include "OptionTable.h"
 
 #include "dsp/ParameterScales.h"
+#include "motion/MotionText.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,34 +10,6 @@ namespace farsound::render
 {
 namespace
 {
-// "4s", "250ms": seconds (not negative), or nothing.
-std::optional<double> parseSeconds (const juce::String& text)
-{
-    const bool millis = text.endsWithIgnoreCase ("ms");
-    if (! millis && ! text.endsWithIgnoreCase ("s"))
-        return std::nullopt;
-    const auto number = text.dropLastCharacters (millis ? 2 : 1).trim();
-    if (number.isEmpty() || ! number.containsOnly ("0123456789.") || ! std::isfinite (number.getDoubleValue()))
-        return std::nullopt;
-    return number.getDoubleValue() / (millis ? 1000.0 : 1.0);
-}
-
-// "25m/s", "90km/h", "55mph": metres per second (above 0), or nothing.
-std::optional<double> parseSpeed (const juce::String& text)
-{
-    const std::pair<const char*, double> units[] = { { "m/s", 1.0 }, { "km/h", 1000.0 / 3600.0 }, { "mph", 1609.344 / 3600.0 } };
-    for (const auto& [unit, metresPerSecond] : units)
-        if (text.endsWithIgnoreCase (unit))
-        {
-            const auto number = text.dropLastCharacters ((int) std::strlen (unit)).trim();
-            const double value = number.getDoubleValue();
-            if (number.isEmpty() || ! number.containsOnly ("0123456789.") || ! (value > 0.0) || ! std::isfinite (value))
-                return std::nullopt;
-            return number.getDoubleValue() * metresPerSecond;
-        }
-    return std::nullopt;
-}
-
 // A list of distances separated by commas into distances; with times (a path's "4s:20m"), each
 // point's time into times (every point timed, or none). An error, or nothing.
 juce::String readDistances (std::vector<float>& distances, std::vector<double>* times, const juce::String& arg, const juce::String& value)
@@ -51,7 +24,7 @@ juce::String readDistances (std::vector<float>& distances, std::vector<double>* 
     {
         if (times != nullptr && item.containsChar (':'))
         {
-            const auto seconds = parseSeconds (item.upToFirstOccurrenceOf (":", false, false).trim());
+            const auto seconds = parsePathSeconds (item.upToFirstOccurrenceOf (":", false, false).trim().toStdString());
             if (! seconds.has_value())
                 return "a time on " + arg + " must be a number of s or ms, e.g. 4s:20m";
             if (! times->empty() && *seconds <= times->back())
@@ -96,24 +69,11 @@ juce::String applyDistances (const OptionRow& row, OptionTarget& target, const j
     return readDistances (target.options.distances, nullptr, row.name, value);
 }
 
-// "12.5", "12.5s", "-2s", "250ms": seconds (any finite number, a closest point before the start
-// included), or nothing.
-std::optional<double> parseMoment (const juce::String& text)
-{
-    const bool millis = text.endsWithIgnoreCase ("ms");
-    const auto number = text.dropLastCharacters (millis ? 2 : (text.endsWithIgnoreCase ("s") ? 1 : 0)).trim();
-    const auto digits = number.startsWithChar ('-') ? number.substring (1) : number;
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789.") || ! digits.containsAnyOf ("0123456789")
-        || ! std::isfinite (number.getDoubleValue()))
-        return std::nullopt;
-    return number.getDoubleValue() / (millis ? 1000.0 : 1.0);
-}
-
 juce::String applyPassBy (const OptionRow&, OptionTarget& target, const juce::String& value)
 {
     // SPEED,CLOSEST or SPEED,CLOSEST@WHEN
     const auto motion = value.upToFirstOccurrenceOf ("@", false, false);
-    const auto speed = parseSpeed (motion.upToFirstOccurrenceOf (",", false, false).trim());
+    const auto speed = parseSpeed (motion.upToFirstOccurrenceOf (",", false, false).trim().toStdString());
     const auto closest = parameterRow (Parameter::distance).parse (motion.fromFirstOccurrenceOf (",", false, false).trim().toStdString());
     if (! motion.containsChar (',') || ! speed.has_value() || ! closest.value.has_value())
         return "--pass-by needs a speed and the closest distance, e.g. 25m/s,15m (speeds in m/s, km/h or mph)";
@@ -124,7 +84,7 @@ juce::String applyPassBy (const OptionRow&, OptionTarget& target, const juce::St
         if (when.startsWithIgnoreCase ("cue:"))
             passBy.heardAtCue = when.substring (4);
         else
-            passBy.heardAtSeconds = parseMoment (when);
+            passBy.heardAtSeconds = parseMoment (when.toStdString());
         if (passBy.heardAtCue.isEmpty() && ! passBy.heardAtSeconds.has_value())
             return "the time after @ on --pass-by must be in seconds or a cue marker's name, e.g. 25m/s,15m@12.5s or "
                    "25m/s,15m@cue:Impact";

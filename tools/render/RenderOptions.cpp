@@ -36,21 +36,12 @@ juce::String presetListText()
 
 namespace
 {
-juce::String presetNames()
-{
-    juce::StringArray names;
-    for (const auto& p : locationPresets)
-        names.add ("\"" + juce::String (p.name) + "\"");
-    return names.joinIntoString (", ");
-}
-
 // A preset sets the temperature and humidity that were not given explicitly.
 juce::String applyPreset (ParameterSettings& parameters, const juce::String& name)
 {
-    const auto found = std::find_if (locationPresets.begin(), locationPresets.end(),
-                                     [&] (const auto& p) { return name.equalsIgnoreCase (p.name); });
-    if (found == locationPresets.end())
-        return "unknown preset \"" + name + "\"; the presets are: " + presetNames();
+    const auto* found = findLocationPreset (name.toStdString());
+    if (found == nullptr)
+        return "unknown preset \"" + name + "\"; the presets are: " + juce::String (quotedPresetNames());
     for (const auto& [parameter, value] : presetValues (*found))
         if (! parameters[parameter].has_value())
             parameters[parameter] = value;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "motion/MotionPath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -18,30 +20,30 @@ struct PassBy
     juce::String heardAtCue;              // the cue marker's name; empty when none was named
 };
 
-// A distance over the samples of emission time. Points move piecewise-linearly, spread evenly
-// over the file or at times of their own (one point is a fixed distance); a pass-by follows
-// sqrt(closest^2 + (v (t - t_closest))^2) over the file. Before the first and after the last
-// point (or sample) the source stays where it was.
+// A distance over the samples of emission time: the JUCE-free MotionPath (which the Python
+// module follows too) made from the renderer's job. Points move piecewise-linearly, spread
+// evenly over the file or at times of their own (one point is a fixed distance); a pass-by
+// follows sqrt(closest^2 + (v (t - t_closest))^2) over the file. Before the first and after the
+// last point (or sample) the source stays where it was.
 class SourcePath
 {
 public:
     // Points spread evenly over length samples.
-    SourcePath (std::vector<double> metres, juce::int64 length);
+    SourcePath (std::vector<double> metres, juce::int64 length) : path (std::move (metres), (long long) length) {}
     // Points at these samples (rising).
-    SourcePath (std::vector<double> metres, std::vector<double> samples);
+    SourcePath (std::vector<double> metres, std::vector<double> samples) : path (std::move (metres), std::move (samples)) {}
     // A pass-by over length samples at sampleRate, closest at closestSample (which may lie outside
     // the file: a partial pass-by).
-    SourcePath (const PassBy& passBy, double sampleRate, juce::int64 length, double closestSample);
+    SourcePath (const PassBy& passBy, double sampleRate, juce::int64 length, double closestSample)
+        : path (MotionPath::passBy (passBy.metresPerSecond, passBy.closestMetres, sampleRate, (long long) length, closestSample))
+    {}
 
-    double metresAt (double sample) const noexcept;
-    bool moves() const noexcept { return passBy.has_value() || points.size() > 1; }
-    double largestMetres() const noexcept;
-    double fastestMetresPerSample() const noexcept;
+    double metresAt (double sample) const noexcept { return path.metresAt (sample); }
+    bool moves() const noexcept { return path.moves(); }
+    double largestMetres() const noexcept { return path.largestMetres(); }
+    double fastestMetresPerSample() const noexcept { return path.fastestMetresPerSample(); }
 
 private:
-    std::vector<double> points, times;
-    std::optional<PassBy> passBy; // in metres per sample
-    double closest = 0.0;         // the pass-by's closest sample
-    juce::int64 length = 0;
+    MotionPath path;
 };
 } // namespace farsound::render
