@@ -15,14 +15,6 @@ namespace farsound::python
 {
 namespace
 {
-std::string trimmed (const std::string& text)
-{
-    const auto first = text.find_first_not_of (" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr (first, text.find_last_not_of (" \t") - first + 1);
-}
-
 float parseDistance (const std::string& keyword, const std::string& text)
 {
     const auto parsed = parameterRow (Parameter::distance).parse (trimmed (text));

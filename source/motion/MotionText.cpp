@@ -7,8 +7,6 @@
 
 namespace farsound
 {
-namespace
-{
 std::string trimmed (const std::string& text)
 {
     const auto first = text.find_first_not_of (" \t");
@@ -17,6 +15,8 @@ std::string trimmed (const std::string& text)
     return text.substr (first, text.find_last_not_of (" \t") - first + 1);
 }
 
+namespace
+{
 bool endsWithIgnoringCase (const std::string& text, const char* suffix)
 {
     const size_t n = std::strlen (suffix);

@@ -3,6 +3,7 @@
 // change adds nothing below the tone beyond what its own change of level does, and a sweep
 // leaves no clicks above it.
 #include "EngineRig.h"
+#include "ToneAnalysis.h"
 #include "StreamCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace testing_support;
+namespace tone = farsound::tone;
 
 namespace
 {
@@ -21,45 +23,10 @@ constexpr double rate = 48000.0;
 constexpr double toneHz = 1000.0;
 constexpr float classic = 0.0f, precise = 1.0f;
 
-// An 8th-order Butterworth high- or low-pass (four cookbook sections), in double.
-class Butterworth8
-{
-public:
-    Butterworth8 (double cornerHz, bool high)
-    {
-        const double qs[] = { 0.50979558, 0.60134489, 0.89997622, 2.56291545 };
-        const double w = 2.0 * pi * cornerHz / rate, cw = std::cos (w), sw = std::sin (w);
-        for (int k = 0; k < 4; ++k)
-        {
-            const double alpha = sw / (2.0 * qs[k]), a0 = 1.0 + alpha;
-            const double side = high ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
-            s[k] = { side / a0, (high ? -2.0 : 2.0) * side / a0, side / a0, -2.0 * cw / a0, (1.0 - alpha) / a0 };
-        }
-    }
-
-    double operator() (double x)
-    {
-        for (auto& f : s)
-        {
-            const double y = f.b0 * x + f.z1;
-            f.z1 = f.b1 * x - f.a1 * y + f.z2;
-            f.z2 = f.b2 * x - f.a2 * y;
-            x = y;
-        }
-        return x;
-    }
-
-private:
-    struct Section
-    {
-        double b0, b1, b2, a1, a2, z1 = 0.0, z2 = 0.0;
-    } s[4];
-};
-
 // The peak of x[from, to) after a band-pass of 100 to 400 Hz (both filters run from x's start).
 double bandPeak (const std::vector<double>& x, size_t from, size_t to)
 {
-    Butterworth8 high (100.0, true), low (400.0, false);
+    tone::Butterworth8 high (100.0, rate), low (400.0, rate, false);
     double peak = 0.0;
     for (size_t n = 0; n < to; ++n)
     {
@@ -167,7 +134,7 @@ double sweepClickDb (float design)
         },
         total, changeAt, (int) (4.0 * rate));
 
-    Butterworth8 high (3000.0, true);
+    tone::Butterworth8 high (3000.0, rate);
     const int window = (int) (rate / 100), settle = (int) (rate / 10);
     double tonePeak = 0.0, clickPeak = 0.0, worst = -300.0;
     for (int n = 0; n < total; ++n)

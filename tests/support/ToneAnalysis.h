@@ -27,18 +27,19 @@ inline double toneFrequency (const std::vector<float>& x, size_t from, size_t to
     return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
 }
 
-// A high-pass of 8th order (Butterworth, four cookbook sections) at cornerHz, in double.
-class HighPass
+// An 8th-order Butterworth high- or low-pass at cornerHz (four cookbook sections), in double.
+class Butterworth8
 {
 public:
-    HighPass (double cornerHz, double rate)
+    Butterworth8 (double cornerHz, double rate, bool high = true)
     {
         const double qs[] = { 0.50979558, 0.60134489, 0.89997622, 2.56291545 };
         const double w = 2.0 * pi * cornerHz / rate, cw = std::cos (w), sw = std::sin (w);
         for (int k = 0; k < 4; ++k)
         {
             const double alpha = sw / (2.0 * qs[k]), a0 = 1.0 + alpha;
-            s[k] = { (1.0 + cw) / 2.0 / a0, -(1.0 + cw) / a0, (1.0 + cw) / 2.0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0 };
+            const double side = high ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
+            s[k] = { side / a0, (high ? -2.0 : 2.0) * side / a0, side / a0, -2.0 * cw / a0, (1.0 - alpha) / a0 };
         }
     }
 
@@ -60,6 +61,7 @@ private:
         double b0, b1, b2, a1, a2, z1 = 0.0, z2 = 0.0;
     } s[4];
 };
+using HighPass = Butterworth8;
 
 // THD+N of a stretch of a sine of known frequency: the residual after a least-squares fit of
 // sine, cosine and offset, relative to the fitted tone, in dB.
