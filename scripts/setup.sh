@@ -14,6 +14,7 @@ packages=(
   xvfb x11-utils xauth fonts-dejavu-core
   sox
   pybind11-dev python3-dev python3-numpy python3-pytest python3-soundfile
+  python3-dask python3-distributed
   lilv-utils lv2-dev sordi lintian dpkg-dev
   clang-14 libclang-rt-14-dev llvm-14 xxd clang-format-14
 )
