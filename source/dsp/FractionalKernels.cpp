@@ -62,16 +62,20 @@ const FractionalKernels& FractionalKernels::shared()
     return kernels;
 }
 
-void FractionalKernels::kernelAt (int bank, double fraction, float* out) const noexcept
+FractionalKernels::Rows FractionalKernels::rowsAt (int bank, double fraction) const noexcept
 {
     const int n = tapCounts[bank];
     const double scaled = fraction * phases;
     const int p = std::clamp ((int) scaled, 0, phases - 1);
-    const auto blend = (float) (scaled - p);
-    const float* a = rows[bank].data() + (size_t) (p * n);
-    const float* b = a + n;
-    for (int i = 0; i < n; ++i)
-        out[i] = a[i] + blend * (b[i] - a[i]);
+    const float* lower = rows[bank].data() + (size_t) (p * n);
+    return { lower, lower + n, (float) (scaled - p) };
+}
+
+void FractionalKernels::kernelAt (int bank, double fraction, float* out) const noexcept
+{
+    const auto r = rowsAt (bank, fraction);
+    for (int i = 0; i < tapCounts[bank]; ++i)
+        out[i] = r.lower[i] + r.blend * (r.upper[i] - r.lower[i]);
 }
 
 int FractionalKernels::bankFor (double compression) noexcept

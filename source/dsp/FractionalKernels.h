@@ -29,6 +29,16 @@ public:
     // The kernel of a bank for the fraction (0 <= fraction < 1) of a position, into out (taps).
     void kernelAt (int bank, double fraction, float* out) const noexcept;
 
+    // The two tabulated rows the kernel at a fraction blends, and how far it lies from the lower:
+    // the kernel is lower + blend (upper - lower), tap by tap in float.
+    struct Rows
+    {
+        const float* lower;
+        const float* upper;
+        float blend;
+    };
+    Rows rowsAt (int bank, double fraction) const noexcept;
+
     // The bank for a compression (emission samples per output sample); 1 or below is bank 0.
     static int bankFor (double compression) noexcept;
 

@@ -1,5 +1,6 @@
 #include "TravelDelay.h"
 
+#include "ExactlyEqual.h"
 #include "FloatDot.h"
 
 #include <algorithm>
@@ -196,7 +197,23 @@ void TravelDelay::startChange (Source next) noexcept
     fadePosition = 0;
 }
 
-void TravelDelay::readAt (const Position& at, float* out) noexcept
+const float* TravelDelay::fixedKernel (int bank, double fraction) noexcept
+{
+    for (int k : { newestKept, 1 - newestKept })
+        if (kept[k].bank == bank && exactlyEqual (kept[k].fraction, fraction))
+        {
+            newestKept = k;
+            return kept[k].taps;
+        }
+    newestKept = 1 - newestKept;
+    auto& k = kept[newestKept];
+    kernels.kernelAt (bank, fraction, k.taps);
+    k.bank = bank;
+    k.fraction = fraction;
+    return k.taps;
+}
+
+void TravelDelay::readAt (const Position& at, bool fixed, float* out) noexcept
 {
     const int bank = FractionalKernels::bankFor (at.compression);
     const int half = kernels.half (bank);
@@ -213,13 +230,24 @@ void TravelDelay::readAt (const Position& at, float* out) noexcept
 
     if (sinc > 0.0)
     {
-        kernels.kernelAt (bank, at.fraction, kernel);
         const int taps = kernels.taps (bank);
+        const float* x[maxChannels] {};
+        float y[maxChannels] {};
         for (int c = 0; c < channels; ++c)
+            x[c] = slot (c, at.whole - half + 1);
+        if (fixed)
         {
-            const float y = dot (kernel, slot (c, at.whole - half + 1), taps);
-            out[c] = sinc >= 1.0 ? y : linear[c] + (float) sinc * (y - linear[c]);
+            const float* kernel = fixedKernel (bank, at.fraction);
+            for (int c = 0; c < channels; ++c)
+                y[c] = dot (kernel, x[c], taps);
         }
+        else
+        {
+            const auto rows = kernels.rowsAt (bank, at.fraction);
+            blendedDots (rows.lower, rows.upper, rows.blend, x, channels, taps, y);
+        }
+        for (int c = 0; c < channels; ++c)
+            out[c] = sinc >= 1.0 ? y[c] : linear[c] + (float) sinc * (y[c] - linear[c]);
         return;
     }
     for (int c = 0; c < channels; ++c)
@@ -234,10 +262,10 @@ void TravelDelay::read (const Source& source, const Position& glide, const float
             std::copy (input, input + channels, out);
             return;
         case Source::gliding:
-            readAt (glide, out);
+            readAt (glide, false, out);
             return;
         case Source::fixed:
-            readAt (delayedBy (source.delay), out);
+            readAt (delayedBy (source.delay), true, out);
             return;
     }
 }

@@ -95,7 +95,10 @@ private:
     Position emissionPoint() noexcept;
     Position delayedBy (double delay) const noexcept;
     void read (const Source& source, const Position& glide, const float* input, float* out) noexcept;
-    void readAt (const Position& at, float* out) noexcept;
+    // fixed: the position stays at one fraction from frame to frame (a fixed delay), so its
+    // kernel is kept instead of blended again.
+    void readAt (const Position& at, bool fixed, float* out) noexcept;
+    const float* fixedKernel (int bank, double fraction) noexcept;
     const float* slot (int channel, std::int64_t sample) const noexcept;
     Source wanted (Travel mode) const noexcept;
     Source splice (double nominal) noexcept;
@@ -122,6 +125,14 @@ private:
     int searchHold = 0;        // frames before a splice that moved nothing may search again
     SpliceSearch search;
     Travel lastMode = Travel::off;
-    alignas (16) float kernel[FractionalKernels::maxTaps] {};
+    // The kernels of the last two fixed delays read: a splice reads two at once.
+    struct KeptKernel
+    {
+        int bank = -1;
+        double fraction = -1.0;
+        alignas (16) float taps[FractionalKernels::maxTaps] {};
+    };
+    KeptKernel kept[2];
+    int newestKept = 0;
 };
 } // namespace farsound
