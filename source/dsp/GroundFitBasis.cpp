@@ -102,8 +102,8 @@ void GroundFitBasis::prepare (double sampleRate) noexcept
         {
             double x = q[(size_t) i][(size_t) e];
             for (int k = i + 1; k < coefficientCount; ++k)
-                x -= r[(size_t) i][(size_t) k] * solution[(size_t) (k * equationCount + e)];
-            solution[(size_t) (i * equationCount + e)] = x / r[(size_t) i][(size_t) i];
+                x -= r[(size_t) i][(size_t) k] * solution[(size_t) (e * coefficientCount + k)];
+            solution[(size_t) (e * coefficientCount + i)] = x / r[(size_t) i][(size_t) i];
         }
 }
 

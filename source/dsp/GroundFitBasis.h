@@ -46,9 +46,9 @@ public:
     const std::array<double, gridSize>& frequencyPowers() const noexcept { return frequencyPower; } // f^-0.632
     const std::array<double, gridSize>& rootFrequencies() const noexcept { return rootFrequency; }
 
-    // Least-squares weights for target values on the grid: coefficient i is the sum over j of
-    // solve(i, j) times equation j (Re of the target at grid point j, then Im).
-    double solve (int coefficient, int equation) const noexcept { return solution[(size_t) (coefficient * equationCount + equation)]; }
+    // Least-squares weights for target values on the grid: coefficient k is the sum over e of
+    // solve(e)[k] times equation e (Re of the target at grid point e, then Im).
+    const double* solve (int equation) const noexcept { return solution.data() + equation * coefficientCount; }
 
     // The filter's response at frequencyHz (exp(+j omega t) convention), evaluated exactly.
     std::complex<double> response (const GroundReflectionCoefficients& c, double frequencyHz) const noexcept;

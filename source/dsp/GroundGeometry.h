@@ -7,11 +7,11 @@ namespace farsound
 {
 struct GroundPath
 {
-    double direct;        // source to listener, m (the distance asked for)
-    double reflected;     // source to ground to listener, m; never shorter than direct
-    double horizontal;    // along the ground, m
-    double sourceHeight;  // m, as placed (see groundPath)
-    double grazingSine;   // sine of the reflected ray's angle to the ground, 0..1 (the cosine of the angle of incidence)
+    double direct;       // source to listener, m (the distance asked for)
+    double reflected;    // source to ground to listener, m; never shorter than direct
+    double horizontal;   // along the ground, m
+    double sourceHeight; // m, as placed (see groundPath)
+    double grazingSine;  // sine of the reflected ray's angle to the ground, 0..1 (the cosine of the angle of incidence)
 };
 
 // Distances and heights in metres; negative or non-finite values count as 0. The direct

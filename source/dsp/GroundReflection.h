@@ -51,8 +51,11 @@ ReflectionTerms reflectionTerms (const GroundSurface& surface, const GroundPath&
 // Q at frequencyHz (exp(-i omega t) convention): 1 for a rigid ground, 0 for none.
 std::complex<double> sphericalReflection (const ReflectionTerms& terms, double frequencyHz) noexcept;
 
-// The same from f^-0.632 and sqrt(f) computed beforehand (the fit's grid).
-std::complex<double> sphericalReflection (const ReflectionTerms& terms, double frequencyPower, double rootFrequency) noexcept;
+// Q at count frequencies from their f^-0.632 and sqrt(f) computed beforehand (the fit's grid),
+// count at most maxReflectionBatch; several at once are much faster than one by one.
+constexpr int maxReflectionBatch = 64;
+void sphericalReflection (const ReflectionTerms& terms, const double* frequencyPowers, const double* rootFrequencies,
+                          std::complex<double>* q, int count) noexcept;
 
 constexpr double mikiExponent = 0.632;
 } // namespace farsound

@@ -1,6 +1,7 @@
 #include "GroundReflectionDesign.h"
 
 #include "GroundReflection.h"
+#include "PlainComplex.h"
 
 #include <cmath>
 
@@ -24,11 +25,11 @@ double sanitisedSpeed (double c) noexcept { return c > 1.0 && std::isfinite (c) 
 Complex airFactor (const GroundReflectionInputs& in, double f) noexcept
 {
     const double extra = in.path.reflected - in.path.direct;
-    if (in.air == nullptr || !(extra > 0.0))
+    if (in.air == nullptr || ! (extra > 0.0))
         return 1.0;
     const AirTerms& a = *in.air;
     const Complex jf (0.0, f);
-    const Complex relaxation = a.cO * a.frO * jf / (a.frO + jf) + a.cN * a.frN * jf / (a.frN + jf);
+    const Complex relaxation = a.cO * a.frO * plainDivide (jf, a.frO + jf) + a.cN * a.frN * plainDivide (jf, a.frN + jf);
     // airAbsorptionDbPerMetre's scale: 8.686 dB per neper as it is written there.
     const Complex nepers = (8.686 * nepersPerDecibel) * extra * (a.cCl * f * f + a.cT * relaxation);
     return std::exp (-nepers);
@@ -54,22 +55,24 @@ void designGroundReflection (const GroundFitBasis& basis, const GroundReflection
     // carries exactly; a target that equals it fits to exactly that.
     const auto terms = reflectionTerms (surface, in.path, sanitisedSpeed (in.speedOfSound));
     constexpr int n = GroundFitBasis::gridSize;
+    static_assert (n <= maxReflectionBatch);
+    std::array<Complex, n> q;
+    sphericalReflection (terms, basis.frequencyPowers().data(), basis.rootFrequencies().data(), q.data(), n);
     std::array<double, GroundFitBasis::equationCount> residual {};
     for (int i = 0; i < n; ++i)
     {
-        const double f = basis.frequenciesHz()[(size_t) i];
-        const Complex q = sphericalReflection (terms, basis.frequencyPowers()[(size_t) i], basis.rootFrequencies()[(size_t) i]);
-        const Complex h = std::conj (q) * gain * airFactor (in, f);
+        const Complex h = std::conj (q[(size_t) i]) * gain * airFactor (in, basis.frequenciesHz()[(size_t) i]);
         residual[(size_t) i] = h.real() - gain;
         residual[(size_t) (n + i)] = h.imag();
     }
+    // Equation by equation, so the inner loop runs over independent coefficients.
     std::array<double, GroundFitBasis::coefficientCount> c {};
-    for (int k = 0; k < GroundFitBasis::coefficientCount; ++k)
+    for (int e = 0; e < GroundFitBasis::equationCount; ++e)
     {
-        double sum = 0.0;
-        for (int e = 0; e < GroundFitBasis::equationCount; ++e)
-            sum += basis.solve (k, e) * residual[(size_t) e];
-        c[(size_t) k] = sum;
+        const double* row = basis.solve (e);
+        const double r = residual[(size_t) e];
+        for (int k = 0; k < GroundFitBasis::coefficientCount; ++k)
+            c[(size_t) k] += row[k] * r;
     }
     out.direct += c[0];
     for (int k = 0; k < GroundFitBasis::polePairs; ++k)

@@ -21,9 +21,9 @@ struct GroundReflectionInputs
 {
     GroundPath path;
     Ground ground = Ground::off;
-    double spreading = 1.0;           // amplitude of the reflected path over the direct, e.g. sphericalSpreadingRatio
-    double speedOfSound = 343.0;      // m/s
-    const AirTerms* air = nullptr;    // absorption over the path difference; nullptr leaves it out
+    double spreading = 1.0;        // amplitude of the reflected path over the direct, e.g. sphericalSpreadingRatio
+    double speedOfSound = 343.0;   // m/s
+    const AirTerms* air = nullptr; // absorption over the path difference; nullptr leaves it out
 };
 
 // The target at one frequency (exp(+j omega t) convention). Any thread.

@@ -12,7 +12,7 @@ namespace
 // (a characteristic impedance thousands of times the air's) reflect all but a fraction of a
 // percent in phase across the audio band, so they are taken as rigid.
 constexpr GroundSurface surfaces[groundCount] = {
-    { "Off", false, false, 0.0 },   { "Hard", true, true, 0.0 },     { "Grass", true, false, 200.0 },
+    { "Off", false, false, 0.0 },  { "Hard", true, true, 0.0 },     { "Grass", true, false, 200.0 },
     { "Snow", true, false, 20.0 }, { "Soil", true, false, 1000.0 }, { "Water", true, true, 0.0 },
 };
 } // namespace

@@ -19,8 +19,8 @@ constexpr int groundCount = 6;
 struct GroundSurface
 {
     const char* name;
-    bool reflects;                  // false only for off
-    bool rigid;                     // reflects everything in phase: the reflection coefficient is exactly 1
+    bool reflects;                   // false only for off
+    bool rigid;                      // reflects everything in phase: the reflection coefficient is exactly 1
     double flowResistivityKPasPerM2; // effective flow resistivity, kPa s/m^2 (unused when rigid)
 };
 

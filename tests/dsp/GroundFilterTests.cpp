@@ -95,7 +95,8 @@ TEST (GroundFilter, ExcessAttenuationAgainstClosedForm)
             for (int i = 0; i < 120 && groundReference::referenceHz[i] <= top; ++i)
                 if (c.excessDb[i] > -10.0)
                 {
-                    const double error = std::abs (realisedExcessDb (basis, coefficients, in.path, groundReference::referenceHz[i]) - c.excessDb[i]);
+                    const double error = std::abs (realisedExcessDb (basis, coefficients, in.path, groundReference::referenceHz[i])
+                                                   - c.excessDb[i]);
                     if (error > worst)
                         worst = error, worstHz = groundReference::referenceHz[i];
                 }
@@ -118,10 +119,10 @@ TEST (GroundFilter, RigidAndOffAreExact)
         Ground ground;
         double r1, hs, hl, direct;
     } cases[] = {
-        { Ground::hard, 100.0, 0.0, 0.0, 1.0 },                                   // grazing: +6 dB at every frequency
-        { Ground::water, 5.0, 4.0, 1.0, 5.0 / std::sqrt (41.0) },                 // the spreading ratio, nothing else
-        { Ground::hard, 5.0, 20.0, 1.5, 5.0 / 8.0 },                              // source straight above
-        { Ground::off, 20.0, 1.8, 1.5, 0.0 },                                     // no reflection
+        { Ground::hard, 100.0, 0.0, 0.0, 1.0 },                                     // grazing: +6 dB at every frequency
+        { Ground::water, 5.0, 4.0, 1.0, 5.0 / std::sqrt (41.0) },                   // the spreading ratio, nothing else
+        { Ground::hard, 5.0, 20.0, 1.5, 5.0 / 8.0 },                                // source straight above
+        { Ground::off, 20.0, 1.8, 1.5, 0.0 },                                       // no reflection
         { Ground::grass, std::numeric_limits<double>::quiet_NaN(), 1.8, 1.5, 0.0 }, // r1 = 0: spreading 0
     };
     for (const auto& c : cases)
@@ -154,7 +155,8 @@ TEST (GroundFilter, AirAbsorptionOverThePathDifference)
         designGroundReflection (basis, in, coefficients);
         for (double hz = 20.0; hz <= 16000.0; hz *= 1.25)
         {
-            const double expectedDb = 20.0 * std::log10 (in.spreading) - airAbsorptionDbPerMetre (hz, air) * (in.path.reflected - in.path.direct);
+            const double expectedDb = 20.0 * std::log10 (in.spreading)
+                                      - airAbsorptionDbPerMetre (hz, air) * (in.path.reflected - in.path.direct);
             EXPECT_NEAR (20.0 * std::log10 (std::abs (groundReflectionTarget (in, hz))), expectedDb, 1e-9) << hz;
             const double gotDb = 20.0 * std::log10 (std::abs (basis.response (coefficients, hz)));
             if (expectedDb > -30.0)
