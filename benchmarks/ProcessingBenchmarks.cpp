@@ -8,6 +8,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "dsp/AbsorptionModel.h"
+#include "dsp/GroundReflectionDesign.h"
 #include "dsp/ParameterScales.h"
 #include "dsp/PreciseDesign.h"
 
@@ -88,6 +89,32 @@ BENCHMARK_CAPTURE (Redesign, ClassicDefaults, classic, 0.31071383f, 0.625f, 0.7f
 BENCHMARK_CAPTURE (Redesign, ClassicWorstCase, classic, worstDistance, worstTemperature, worstHumidity)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (Redesign, PreciseDefaults, precise, 0.31071383f, 0.625f, 0.7f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (Redesign, PreciseFar, precise, 0.95f, 0.9f, 0.1f)->Unit (benchmark::kMicrosecond);
+
+// One ground reflection redesign at 48 kHz: Q and the air over the path difference on the
+// fit's grid, then the least-squares weights. The distance alternates so nothing repeats;
+// ground moving costs this once per 63 samples.
+static void GroundRedesign (benchmark::State& state, farsound::Ground ground)
+{
+    farsound::GroundFitBasis basis;
+    basis.prepare (sampleRate);
+    const auto air = farsound::airTermsFromNormalised (0.625f, 0.7f);
+    farsound::GroundReflectionInputs in;
+    in.ground = ground;
+    in.air = &air;
+    const farsound::GroundPath paths[2] = { farsound::groundPath (100.0, 1.8, 1.5), farsound::groundPath (100.01, 1.8, 1.5) };
+    farsound::GroundReflectionCoefficients coefficients;
+    int i = 0;
+    for (auto _ : state)
+    {
+        in.path = paths[i];
+        in.spreading = farsound::sphericalSpreadingRatio (in.path);
+        farsound::designGroundReflection (basis, in, coefficients);
+        benchmark::DoNotOptimize (coefficients);
+        i ^= 1;
+    }
+}
+BENCHMARK_CAPTURE (GroundRedesign, Grass, farsound::Ground::grass)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (GroundRedesign, HardWithAir, farsound::Ground::hard)->Unit (benchmark::kMicrosecond);
 
 // The Precise designer alone while the four inputs move as in ProcessMoving below: one design
 // continuing from the one before, what a redesign that designs costs without installing it.

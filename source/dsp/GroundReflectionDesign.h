@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AbsorptionModel.h"
+#include "GroundFitBasis.h"
+#include "GroundGeometry.h"
+#include "GroundSurface.h"
+
+#include <complex>
+
+// The filter for the ground-reflected sound, relative to the direct sound once both are read
+// from the delay line (the reflection at the path difference's delay, which this filter does
+// not contain):
+//   H(f) = conj(Q(f)) * spreading * 10^(-alpha(f) (r2 - r1) / 20),
+// Q the spherical-wave reflection coefficient (conjugated into a digital filter's convention),
+// alpha the air's pure-tone absorption in dB/m over the extra path (given the minimum phase of
+// its relaxations, see airFactor). No bulk delay: the reflection is read at exactly the path
+// difference's delay.
+namespace farsound
+{
+struct GroundReflectionInputs
+{
+    GroundPath path;
+    Ground ground = Ground::off;
+    double spreading = 1.0;        // amplitude of the reflected path over the direct, e.g. sphericalSpreadingRatio
+    double speedOfSound = 343.0;   // m/s
+    const AirTerms* air = nullptr; // absorption over the path difference; nullptr leaves it out
+};
+
+// The target at one frequency (exp(+j omega t) convention). Any thread.
+std::complex<double> groundReflectionTarget (const GroundReflectionInputs& inputs, double frequencyHz) noexcept;
+
+// One redesign: the target on the basis's grid, fitted by least squares. Off gives all zeros;
+// a rigid ground without air absorption exactly the spreading as the direct gain. Audio thread
+// (or any thread); no allocation, no lock.
+void designGroundReflection (const GroundFitBasis& basis, const GroundReflectionInputs& inputs,
+                             GroundReflectionCoefficients& coefficients) noexcept;
+} // namespace farsound
