@@ -23,7 +23,7 @@ if [ "$which" != thread ]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer"
     configure build-asan address
     cmake --build build-asan --parallel "$(nproc)"
-    sanitized ctest --test-dir build-asan --output-on-failure --timeout 900
+    sanitized ctest --test-dir build-asan --output-on-failure --timeout 900 --parallel "$(nproc)"
 fi
 
 if [ "$which" != address ]; then

@@ -26,4 +26,4 @@ echo "== $(basename "$juce_dir") with AddressSanitizer + UndefinedBehaviorSaniti
 configure_tree build-juce8 -DCMAKE_BUILD_TYPE=Debug -DFARSOUND_SANITIZE=address \
     -DFARSOUND_BUILD_BENCHMARKS=OFF -DFARSOUND_JUCE_DIR="$(cd "$juce_dir" && pwd)"
 cmake --build build-juce8 --parallel "$(nproc)"
-sanitized ctest --test-dir build-juce8 --output-on-failure --timeout 900
+sanitized ctest --test-dir build-juce8 --output-on-failure --timeout 900 --parallel "$(nproc)"
