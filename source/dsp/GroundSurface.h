@@ -1,20 +1,12 @@
 #pragma once
 
+#include "Ground.h"
+
 // The grounds a reflection can come from, each with the one number the impedance model needs.
 // Pure data: safe on any thread.
 namespace farsound
 {
-// In the order the choice lists them; off means no ground reflection at all.
-enum class Ground
-{
-    off,
-    hard,
-    grass,
-    snow,
-    soil,
-    water
-};
-constexpr int groundCount = 6;
+constexpr int groundCount = (int) groundChoices.size();
 
 struct GroundSurface
 {
