@@ -46,6 +46,19 @@ float altitudeFeet (float value) noexcept { return altitudeMetres (value) / metr
 
 double normalisedAltitudeForMetres (double metres) noexcept { return std::clamp (metres / (double) maxAltitudeMetres, 0.0, 1.0); }
 
+float heightMetres (float value) noexcept
+{
+    const float x = clampUnit (value);
+    return (((maxHeightMetres * x) * x) * x) * x;
+}
+
+float heightFeet (float value) noexcept { return heightMetres (value) / metresPerFoot; }
+
+double normalisedHeightForMetres (double metres) noexcept
+{
+    return std::pow (std::clamp (metres / (double) maxHeightMetres, 0.0, 1.0), 0.25);
+}
+
 double pressureRatioAtAltitude (float value) noexcept { return std::pow (1.0 - 2.25577e-5 * (double) altitudeMetres (value), 5.25588); }
 
 float distanceAttDb (float value) noexcept

@@ -41,6 +41,13 @@ float altitudeMetres (float value) noexcept;
 float altitudeFeet (float value) noexcept;
 double normalisedAltitudeForMetres (double metres) noexcept;
 
+// Source and listener heights above the ground in metres: (((100 * x) * x) * x) * x, so the
+// first 10 m take 56 % of a knob's travel; in feet: metres / 0.3048.
+constexpr float maxHeightMetres = 100.0f;
+float heightMetres (float value) noexcept;
+float heightFeet (float value) noexcept;
+double normalisedHeightForMetres (double metres) noexcept;
+
 // The air's pressure at an altitude over the sea-level reference (101.325 kPa), by the
 // International Standard Atmosphere's troposphere law (1 - 2.25577e-5 h/m)^5.25588; exactly 1
 // at sea level.

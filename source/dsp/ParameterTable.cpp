@@ -67,8 +67,16 @@ std::string altitudeDisplayText (float v, Units units)
     return units == Units::metric ? oneDecimal (scales::altitudeMetres (v), " m") : altitudeHostText (v);
 }
 
+std::string heightHostText (float v) { return oneDecimal (scales::heightFeet (v), " ft"); }
+
+std::string heightDisplayText (float v, Units units)
+{
+    return units == Units::metric ? oneDecimal (scales::heightMetres (v), " m") : heightHostText (v);
+}
+
 std::string designText (float v) { return designChoices[(size_t) designFor (v)]; }
 std::string travelText (float v) { return travelChoices[(size_t) travelFor (v)]; }
+std::string groundText (float v) { return groundChoices[(size_t) groundFor (v)]; }
 
 // The same text in both unit systems.
 template <std::string (*text) (float)>
@@ -244,6 +252,36 @@ ParsedValue parseAltitude (const std::string& text)
     return ok (scales::normalisedAltitudeForMetres (std::min (metres, highest)));
 }
 
+// A height above the ground, the source's or the listener's (what names it in the messages).
+ParsedValue parseHeight (const std::string& text, const std::string& what)
+{
+    double n = 0.0;
+    std::string unit;
+    if (! splitNumber (text, n, unit))
+        return fail (what + " must be a number with a unit: m, km or ft (e.g. 1.8m)");
+
+    double metres;
+    if (unit == "m" || isBareZero (n, unit))
+        metres = n;
+    else if (unit == "km")
+        metres = n * 1000.0;
+    else if (unit == "ft")
+        metres = scales::metresForFeet (n);
+    else if (unit.empty())
+        return fail (what + " needs a unit: m, km or ft (e.g. 1.8m)");
+    else
+        return fail ("unknown " + what + " unit '" + unit + "': use m, km or ft (e.g. 1.8m)");
+
+    // 100 m is 328.08 ft, quoted as 328.1 ft.
+    const double highest = scales::maxHeightMetres;
+    if (metres < 0.0 || aboveQuotedMaximum (metres, highest, scales::metresForFeet (328.1) - highest + 1e-9))
+        return fail (what + " must be between 0 and 100 m (328.1 ft)");
+    return ok (scales::normalisedHeightForMetres (std::min (metres, highest)));
+}
+
+ParsedValue parseSourceHeight (const std::string& text) { return parseHeight (text, "source height"); }
+ParsedValue parseListenerHeight (const std::string& text) { return parseHeight (text, "listener height"); }
+
 // A choice's name, in any case: its index spread over 0..1 (what a host is handed).
 template <size_t numChoices>
 ParsedValue parseChoice (const std::string& text, const std::array<const char*, numChoices>& choices, const char* error)
@@ -257,6 +295,10 @@ ParsedValue parseChoice (const std::string& text, const std::array<const char*, 
 
 ParsedValue parseDesign (const std::string& text) { return parseChoice (text, designChoices, "--design must be classic or precise"); }
 ParsedValue parseTravel (const std::string& text) { return parseChoice (text, travelChoices, "--travel must be off, doppler or delay"); }
+ParsedValue parseGround (const std::string& text)
+{
+    return parseChoice (text, groundChoices, "--ground must be off, hard, grass, snow, soil or water");
+}
 
 const std::array<ParameterRow, numParameters> rows { {
     { "distance", "Distance", 0.31071383f, nullptr, 0, true, distanceHostText, distanceDisplayText, parseDistance, "--distance", "D",
@@ -279,6 +321,14 @@ const std::array<ParameterRow, numParameters> rows { {
     // Not automatable: switching it on takes memory, which is made ready off the audio thread.
     { "travel", "Travel Time", 0.0f, travelChoices.data(), (int) travelChoices.size(), false, travelText, sameInBothUnits<travelText>,
       parseTravel, "--travel", "MODE", "off (default), doppler or delay: the sound arrives after its travel time" },
+    // Not automatable: the ground is the scene's, chosen for a whole take, not a gesture.
+    { "ground", "Ground", 0.0f, groundChoices.data(), (int) groundChoices.size(), false, groundText, sameInBothUnits<groundText>,
+      parseGround, "--ground", "SURFACE", "off (default), hard, grass, snow, soil or water: the ground between source and listener" },
+    // Defaults 1.8 m and 1.5 m: a mouth or a loudspeaker and an ear, standing.
+    { "sourceHeight", "Source Height", 0.36628416f, nullptr, 0, true, heightHostText, heightDisplayText, parseSourceHeight,
+      "--source-height", "HEIGHT", "1.8m or 5.9ft above the ground (0 to 100 m)" },
+    { "listenerHeight", "Listener Height", 0.34996355f, nullptr, 0, true, heightHostText, heightDisplayText, parseListenerHeight,
+      "--listener-height", "HEIGHT", "1.5m or 4.9ft above the ground (0 to 100 m)" },
 } };
 } // namespace
 
@@ -299,8 +349,10 @@ float normalisedChoice (Parameter p, int index) noexcept { return (float) index 
 
 Design designFor (float normalised) noexcept { return (Design) choiceIndex (Parameter::design, normalised); }
 Travel travelFor (float normalised) noexcept { return (Travel) choiceIndex (Parameter::travel, normalised); }
+Ground groundFor (float normalised) noexcept { return (Ground) choiceIndex (Parameter::ground, normalised); }
 Design chosenDesign (const ParameterValues& values) noexcept { return designFor (values[(size_t) Parameter::design]); }
 Travel chosenTravel (const ParameterValues& values) noexcept { return travelFor (values[(size_t) Parameter::travel]); }
+Ground chosenGround (const ParameterValues& values) noexcept { return groundFor (values[(size_t) Parameter::ground]); }
 
 ParameterValues defaultValues() noexcept
 {

@@ -3,6 +3,7 @@
 #include "Cascade.h"
 #include "Design.h"
 #include "ExactlyEqual.h"
+#include "Ground.h"
 #include "ParameterScales.h"
 #include "Travel.h"
 
@@ -60,9 +61,12 @@ enum class Parameter
     gain,
     design,
     altitude,
-    travel
+    travel,
+    ground,
+    sourceHeight,
+    listenerHeight
 };
-constexpr int numParameters = 9;
+constexpr int numParameters = 12;
 
 // Every parameter's normalised value (0..1, as a host hands it over), in the table's order.
 using ParameterValues = std::array<float, numParameters>;
@@ -82,8 +86,10 @@ float normalisedChoice (Parameter p, int index) noexcept;
 // The choice a normalised value selects, and the values' choices.
 Design designFor (float normalised) noexcept;
 Travel travelFor (float normalised) noexcept;
+Ground groundFor (float normalised) noexcept;
 Design chosenDesign (const ParameterValues& values) noexcept;
 Travel chosenTravel (const ParameterValues& values) noexcept;
+Ground chosenGround (const ParameterValues& values) noexcept;
 
 // A parameter's saved-state key and default (normalised), from its row.
 inline const char* idOf (Parameter p) noexcept { return parameterRow (p).id; }

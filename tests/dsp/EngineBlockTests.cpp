@@ -72,6 +72,23 @@ TEST (EngineBlock, RampLengthFollowsTheSampleRate)
     }
 }
 
+// The heights glide over the same 20 ms as the other continuous controls.
+TEST (EngineBlock, TheHeightsGlideAsTheOtherControls)
+{
+    using farsound::Parameter;
+    EngineRig p;
+    p.prepare (48000.0);
+    for (const auto parameter : { Parameter::temperature, Parameter::sourceHeight, Parameter::listenerHeight })
+        setParam (p, farsound::idOf (parameter), 0.9f);
+    AudioBlock empty (2, 0);
+    process (p, empty);
+    for (const auto parameter : { Parameter::temperature, Parameter::sourceHeight, Parameter::listenerHeight })
+    {
+        EXPECT_EQ (rampLength (p.engine->smoother (parameter)), 960) << farsound::idOf (parameter);
+        EXPECT_EQ (p.engine->smoother (parameter).getTargetValue(), 0.9f) << farsound::idOf (parameter);
+    }
+}
+
 TEST (EngineBlock, SecondPrepareEndsARamp)
 {
     EngineRig p;

@@ -54,6 +54,18 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::altitude, "29528ft", 1.0f },
         { Parameter::distance, "0", 0.0f },
         { Parameter::distance, "32.19km", 1.0f },
+        // The heights: the defaults, either unit, the ends, the quoted maximum; the first 10 m
+        // take more than half of the travel.
+        { Parameter::sourceHeight, "1.8m", 0.36628416f },
+        { Parameter::sourceHeight, "5.905512 ft", 0.36628416f },
+        { Parameter::listenerHeight, "1.5 m", 0.34996355f },
+        { Parameter::listenerHeight, "0.01km", 0.56234133f },
+        { Parameter::sourceHeight, "0", 0.0f },
+        { Parameter::listenerHeight, "100m", 1.0f },
+        { Parameter::sourceHeight, "328.1ft", 1.0f },
+        { Parameter::ground, "off", 0.0f },
+        { Parameter::ground, "Grass", 0.4f },
+        { Parameter::ground, "WATER", 1.0f },
     };
     for (const auto& c : cases)
     {
@@ -84,6 +96,13 @@ TEST (ParameterTable, TextsInEitherUnitsReadAsStoredValues)
         { Parameter::distance, "5", "distance needs a unit" },
         { Parameter::altitude, "5", "altitude needs a unit" },
         { Parameter::temperature, "20\xc2\xb0K", "use C or F" },
+        { Parameter::sourceHeight, "100.1m", "source height must be between 0 and 100 m (328.1 ft)" },
+        { Parameter::sourceHeight, "328.2ft", "source height must be between 0 and 100 m" },
+        { Parameter::listenerHeight, "-0.5m", "listener height must be between 0 and 100 m" },
+        { Parameter::listenerHeight, "2yd", "unknown listener height unit 'yd': use m, km or ft" },
+        { Parameter::sourceHeight, "2", "source height needs a unit" },
+        { Parameter::listenerHeight, "tall", "listener height must be a number with a unit" },
+        { Parameter::ground, "sand", "--ground must be off, hard, grass, snow, soil or water" },
     };
     for (const auto& c : bad)
     {
@@ -112,6 +131,12 @@ TEST (ParameterTable, DisplayTextsFollowTheUnitSystem)
         { Parameter::travel, 0.5f, "Doppler", "Doppler" },
         { Parameter::travel, 1.0f, "Delay", "Delay" },
         { Parameter::altitude, 0.5f, "14763.8 ft", "4500.0 m" },
+        { Parameter::sourceHeight, 0.36628416f, "5.9 ft", "1.8 m" },
+        { Parameter::listenerHeight, 0.34996355f, "4.9 ft", "1.5 m" },
+        { Parameter::listenerHeight, 0.25f, "1.3 ft", "0.4 m" },
+        { Parameter::sourceHeight, 1.0f, "328.1 ft", "100.0 m" },
+        { Parameter::ground, 0.0f, "Off", "Off" },
+        { Parameter::ground, 0.6f, "Snow", "Snow" },
     };
     for (const auto& c : cases)
     {
@@ -137,6 +162,8 @@ TEST (ParameterTable, ChoicesReadAsTheirEnums)
     }
     for (size_t i = 0; i < designChoices.size(); ++i)
         EXPECT_EQ (designFor (*parameterRow (Parameter::design).parse (designChoices[i]).value), (Design) i) << designChoices[i];
+    for (size_t i = 0; i < groundChoices.size(); ++i)
+        EXPECT_EQ (groundFor (*parameterRow (Parameter::ground).parse (groundChoices[i]).value), (Ground) i) << groundChoices[i];
 
     const struct
     {
@@ -151,6 +178,7 @@ TEST (ParameterTable, ChoicesReadAsTheirEnums)
     const auto defaults = defaultValues();
     EXPECT_EQ (chosenDesign (defaults), Design::classic);
     EXPECT_EQ (chosenTravel (defaults), Travel::off);
+    EXPECT_EQ (chosenGround (defaults), Ground::off);
 }
 
 // What the physics, the header and the graph read of a set of values: each from its own row.

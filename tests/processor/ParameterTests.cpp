@@ -15,27 +15,29 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
     FarsoundAudioProcessor p;
     const struct
     {
+        int index;
         const char* id;
         const char* name;
         float defaultValue;
         const char* defaultText;
     } expected[] = {
-        { "distance", "Distance", 0.31071383f, "984.3 ft" },
-        { "temperature", "Temperature", 0.625f, "68.0 F" },
-        { "humidity", "Humidity", 0.7f, "70.0 %" },
-        { "distanceAtt", "Distance Att", 0.0f, "0.0 dB" },
-        { "dryWet", "Dry/Wet", 1.0f, "100.0 %" },
-        { "gain", "Gain", 0.56233484f, "0.0 dB" },
-        { "altitude", "Altitude", 0.0f, "0.0 ft" }, // after the design choice
+        { 0, "distance", "Distance", 0.31071383f, "984.3 ft" },
+        { 1, "temperature", "Temperature", 0.625f, "68.0 F" },
+        { 2, "humidity", "Humidity", 0.7f, "70.0 %" },
+        { 3, "distanceAtt", "Distance Att", 0.0f, "0.0 dB" },
+        { 4, "dryWet", "Dry/Wet", 1.0f, "100.0 %" },
+        { 5, "gain", "Gain", 0.56233484f, "0.0 dB" },
+        { 7, "altitude", "Altitude", 0.0f, "0.0 ft" },                  // after the design choice
+        { 10, "sourceHeight", "Source Height", 0.36628416f, "5.9 ft" }, // after the ground choice
+        { 11, "listenerHeight", "Listener Height", 0.34996355f, "4.9 ft" },
     };
 
     const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 9);
-    for (int i = 0; i < 7; ++i)
+    ASSERT_EQ (params.size(), 12);
+    for (const auto& e : expected)
     {
-        auto* param = dynamic_cast<juce::AudioParameterFloat*> (params[i < 6 ? i : 7]);
-        ASSERT_NE (param, nullptr);
-        const auto& e = expected[i];
+        auto* param = dynamic_cast<juce::AudioParameterFloat*> (params[e.index]);
+        ASSERT_NE (param, nullptr) << e.id;
         EXPECT_EQ (param->getParameterID(), e.id);
         EXPECT_EQ (param->getName (100), e.name);
         EXPECT_EQ (param->getVersionHint(), 1);
@@ -52,8 +54,8 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
         EXPECT_EQ (param->getCategory(), juce::AudioProcessorParameter::genericParameter);
     }
 
-    // The design choice follows the first six, the travel time the altitude: the host saves them
-    // but offers them no automation lane.
+    // The design choice follows the first six, the travel time the altitude, the ground the travel
+    // time: the host saves them but offers them no automation lane.
     const struct
     {
         int index;
@@ -63,6 +65,7 @@ TEST (Parameters, HostSeesEveryParameterInOrderWithDefaults)
     } choices[] = {
         { 6, "design", "Design", { "Classic", "Precise" } },
         { 8, "travel", "Travel Time", { "Off", "Doppler", "Delay" } },
+        { 9, "ground", "Ground", { "Off", "Hard", "Grass", "Snow", "Soil", "Water" } },
     };
     for (const auto& c : choices)
     {
@@ -86,11 +89,11 @@ TEST (Parameters, ValueTexts)
         float value;
         const char* text;
     } cases[] = {
-        { "distance", 1.0f, "105600.0 ft" }, { "distance", 0.5f, "6600.0 ft" },  { "distance", 0.0f, "0.0 ft" },
-        { "temperature", 0.0f, "-22.0 F" },  { "temperature", 0.5f, "50.0 F" },  { "temperature", 1.0f, "122.0 F" },
-        { "humidity", 0.455f, "45.5 %" },    { "distanceAtt", 1.0f, "18.0 dB" }, { "distanceAtt", 0.5f, "4.5 dB" },
-        { "dryWet", 0.0f, "0.0 %" },         { "gain", 0.0f, "-inf dB" },        { "gain", 1.0f, "20.0 dB" },
-        { "gain", 0.01f, "-140.0 dB" },
+        { "distance", 1.0f, "105600.0 ft" }, { "distance", 0.5f, "6600.0 ft" },    { "distance", 0.0f, "0.0 ft" },
+        { "temperature", 0.0f, "-22.0 F" },  { "temperature", 0.5f, "50.0 F" },    { "temperature", 1.0f, "122.0 F" },
+        { "humidity", 0.455f, "45.5 %" },    { "distanceAtt", 1.0f, "18.0 dB" },   { "distanceAtt", 0.5f, "4.5 dB" },
+        { "dryWet", 0.0f, "0.0 %" },         { "gain", 0.0f, "-inf dB" },          { "gain", 1.0f, "20.0 dB" },
+        { "gain", 0.01f, "-140.0 dB" },      { "sourceHeight", 1.0f, "328.1 ft" }, { "listenerHeight", 0.0f, "0.0 ft" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (textOf (p, c.id, c.value), c.text) << c.id << " " << c.value;
