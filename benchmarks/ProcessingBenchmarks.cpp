@@ -265,3 +265,32 @@ static void ProcessTravel (benchmark::State& state, float travel)
 BENCHMARK_CAPTURE (ProcessTravel, OffMoving, 0.0f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessTravel, DopplerMoving, 0.5f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessTravel, DelayMoving, 1.0f)->Unit (benchmark::kMicrosecond);
+
+// The ground's reflection (grass, the default heights) with the Classic design, steady and with
+// the distance moving as in ProcessMoving/ClassicDistanceOnly; beside them the same without it.
+static void ProcessGround (benchmark::State& state, farsound::Ground ground, bool moving)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, farsound::idOf (farsound::Parameter::ground), farsound::normalisedChoice (farsound::Parameter::ground, (int) ground));
+    p.prepareToPlay (sampleRate, blockSize);
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int block = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (moving)
+            setParam (p, "distance", 0.2f + 0.25f * (float) (block++ % 2000) / 2000.0f);
+        buffer.makeCopyOf (input, true);
+        state.ResumeTiming();
+
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportShareOfRealTime (state);
+}
+BENCHMARK_CAPTURE (ProcessGround, OffSteady, farsound::Ground::off, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessGround, GrassSteady, farsound::Ground::grass, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessGround, OffMoving, farsound::Ground::off, true)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessGround, GrassMoving, farsound::Ground::grass, true)->Unit (benchmark::kMicrosecond);

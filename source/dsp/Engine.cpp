@@ -38,6 +38,7 @@ void Engine::prepare (double sampleRate, int numChannels, const ParameterValues&
     travelMemory = memory;
     if (travelMemory != nullptr)
         travelMemory->prepare (std::clamp (numChannels, 1, maxChannels), rate);
+    ground.prepare (rate, std::clamp (numChannels, 1, maxChannels));
 
     startFrom (values);
 }
@@ -63,6 +64,33 @@ void Engine::startFrom (const ParameterValues& values) noexcept
     updateFilterCoefficients (designInputsOf (values));
     markRedesignBoundary();
     coeffUpdateCounter = 0;
+    lastGroundMetres = -1.0;
+    ground.restart (groundSceneFor (designInputsOf (values), travelMetres.getCurrentValue()));
+}
+
+GroundScene Engine::groundSceneFor (const DesignInputs& inputs, double metres) noexcept
+{
+    GroundScene scene;
+    scene.ground = groundChoice;
+    if (groundChoice == Ground::off)
+        return scene;
+    const DesignInputs air { 0.0f, inputs.temperature, inputs.humidity, 0.0f, inputs.altitude };
+    if (air != groundAirInputs)
+    {
+        groundAirInputs = air;
+        groundAir = airTermsFromNormalised (inputs.temperature, inputs.humidity, inputs.altitude);
+    }
+    scene.air = &groundAir;
+    scene.directMetres = metres;
+    scene.sourceHeightMetres = scales::heightMetres (controls[(size_t) Parameter::sourceHeight]);
+    scene.listenerHeightMetres = scales::heightMetres (controls[(size_t) Parameter::listenerHeight]);
+    scene.speedOfSound = speedOfSoundFromNormalised (inputs.temperature, inputs.humidity, inputs.altitude);
+    // The travel delay after the stage glides with the direct path's travel time: the reflection
+    // is added at emission time, where its extra travel time is shorter by that glide's slope.
+    if (travel == Travel::doppler && travelDelay != nullptr && lastGroundMetres >= 0.0)
+        scene.travelTimeSlope = (metres - lastGroundMetres) * rate / redesignInterval / scene.speedOfSound;
+    lastGroundMetres = metres;
+    return scene;
 }
 
 void Engine::release()
@@ -91,6 +119,7 @@ void Engine::setTargets (const ParameterValues& values, bool jump) noexcept
     }
     design = chosenDesign (values);
     travel = chosenTravel (values);
+    groundChoice = chosenGround (values);
 }
 
 void Engine::setOffline (bool offline) noexcept

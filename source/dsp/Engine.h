@@ -6,6 +6,7 @@
 #include "ClassicDesign.h"
 #include "DiagnosticChannel.h"
 #include "DistanceMoves.h"
+#include "GroundStage.h"
 #include "LinearSmoother.h"
 #include "ParameterTable.h"
 #include "PreciseDesign.h"
@@ -94,6 +95,8 @@ private:
     template <int numChannels>
     void crossfadeCascades (double* frames, int count) noexcept;
     template <int numChannels>
+    void groundRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept;
+    template <int numChannels>
     void delayRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept;
     void followDistance (int blockLength) noexcept;
     void startAfresh() noexcept;
@@ -101,6 +104,7 @@ private:
     void startNextDistanceMove() noexcept;
     void updateLevelFactors() noexcept;
     void takeOrReturnTravelDelay() noexcept;
+    GroundScene groundSceneFor (const DesignInputs& inputs, double metres) noexcept;
     void publishTable();
 
     void switchCascade (const SectionList& sections) noexcept;
@@ -208,6 +212,14 @@ private:
     // where it comes from and goes back to.
     TravelMemory* travelMemory = nullptr;
     TravelDelay* travelDelay = nullptr;
+
+    // The ground's reflection (GroundStage), the choice for the next redesign, the air its
+    // filter was last designed for, and the distance then (for the travel time's slope).
+    Ground groundChoice = Ground::off;
+    GroundStage ground;
+    AirTerms groundAir {};
+    DesignInputs groundAirInputs { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
+    double lastGroundMetres = -1.0;
 
     float peaks[maxChannels] {};
 };

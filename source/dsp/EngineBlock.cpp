@@ -54,6 +54,8 @@ void Engine::processChannels (float* const* channels, int numSamples) noexcept
         run.length = std::min (untilRedesign, numSamples - run.start);
         const bool ordinary = followControls<numChannels> (run, channels);
         filterRun<numChannels> (run, ordinary, channels, blockPeaks);
+        if (ground.isActive())
+            groundRun<numChannels> (run, channels, blockPeaks);
         if (travelDelay != nullptr)
             delayRun<numChannels> (run, channels, blockPeaks);
     }
@@ -92,6 +94,8 @@ bool Engine::followControls (SampleRun& run, float* const* channels) noexcept
             updateFilterCoefficients (inputs);
             markRedesignBoundary();
             coeffUpdateCounter = 1;
+            if (groundChoice != Ground::off || ground.isActive())
+                ground.aim (groundSceneFor (inputs, travelled));
         }
 
         updateLevelFactors();
@@ -150,7 +154,7 @@ FARSOUND_ALWAYS_INLINE void Engine::filterRun (SampleRun& run, bool ordinary, fl
             outgoing.recoverFromNonFiniteState();
         }
     }
-    if (travelDelay == nullptr) // else the peaks are the delay's output's
+    if (travelDelay == nullptr && ! ground.isActive()) // else the peaks are the delay's or the ground's output's
         for (int c = 0; c < numChannels; ++c)
             blockPeaks[c] = std::max (blockPeaks[c], runPeaks[c]);
 }
@@ -178,6 +182,17 @@ void Engine::crossfadeCascades (double* frames, int count) noexcept
             v = previous[j * numChannels + c] + toNew * (v - previous[j * numChannels + c]);
         }
     }
+}
+
+// The ground's reflection added to the run's output.
+template <int numChannels>
+void Engine::groundRun (const SampleRun& run, float* const* channels, float* blockPeaks) noexcept
+{
+    ground.process<numChannels> (channels, run.start, run.length);
+    if (travelDelay == nullptr) // else the peaks are the delay's output's
+        for (int j = run.start; j < run.start + run.length; ++j)
+            for (int c = 0; c < numChannels; ++c)
+                blockPeaks[c] = std::max (blockPeaks[c], std::abs (channels[c][j]));
 }
 
 // The run's output through the travel delay, frame by frame, with the knots gathered for it.

@@ -36,6 +36,13 @@ Complex airFactor (const GroundReflectionInputs& in, double f) noexcept
 }
 } // namespace
 
+double airDelaySeconds (const GroundReflectionInputs& in) noexcept
+{
+    // At 10 Hz the relaxations' phase is still linear in the frequency.
+    constexpr double f = 10.0;
+    return -std::arg (airFactor (in, f)) / (2.0 * 3.14159265358979323846 * f);
+}
+
 Complex groundReflectionTarget (const GroundReflectionInputs& in, double f) noexcept
 {
     const auto terms = reflectionTerms (groundSurface (in.ground), in.path, sanitisedSpeed (in.speedOfSound));

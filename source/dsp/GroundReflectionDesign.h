@@ -29,6 +29,11 @@ struct GroundReflectionInputs
 // The target at one frequency (exp(+j omega t) convention). Any thread.
 std::complex<double> groundReflectionTarget (const GroundReflectionInputs& inputs, double frequencyHz) noexcept;
 
+// The delay the air's phase gives the reflection at low frequencies, in seconds: the speed of
+// sound the paths are timed by is the low-frequency one, which the relaxations' minimum phase
+// slows again, so the reflection is read this much earlier. Any thread.
+double airDelaySeconds (const GroundReflectionInputs& inputs) noexcept;
+
 // One redesign: the target on the basis's grid, fitted by least squares. Off gives all zeros;
 // a rigid ground without air absorption exactly the spreading as the direct gain. Audio thread
 // (or any thread); no allocation, no lock.

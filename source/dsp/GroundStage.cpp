@@ -1,0 +1,236 @@
+#include "GroundStage.h"
+
+#include "DoubleLanes.h"
+#include "ExactlyEqual.h"
+#include "GroundGeometry.h"
+#include "GroundReflectionDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace farsound
+{
+void GroundStage::prepare (double sampleRate, int numChannels)
+{
+    rate = sampleRate;
+    channels = std::clamp (numChannels, 0, maxChannels);
+    basis.prepare (rate);
+    for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
+        for (int c = 0; c < 2; ++c)
+        {
+            poleLanes.re[k][c] = basis.poles()[k].real();
+            poleLanes.im[k][c] = basis.poles()[k].imag();
+        }
+    std::int64_t length = 4;
+    while ((double) length < longestDelaySeconds * rate + 4.0)
+        length *= 2;
+    mask = length - 1;
+    for (auto& r : ring)
+        r.assign ((size_t) length, 0.0f);
+    restart (GroundScene {});
+}
+
+void GroundStage::fill (Lanes& lanes, const GroundReflectionCoefficients& c) const noexcept
+{
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        lanes.direct[lane] = c.direct;
+        for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
+        {
+            lanes.re[k][lane] = c.re[k] * basis.inputScales()[k];
+            lanes.im[k][lane] = c.im[k] * basis.inputScales()[k];
+        }
+    }
+}
+
+void GroundStage::refreshLanes() noexcept
+{
+    fill (fromLanes, from);
+    fill (toLanes, to);
+}
+
+void GroundStage::clearMemory() noexcept
+{
+    for (auto& r : ring)
+        std::fill (r.begin(), r.end(), 0.0f);
+    written = 0;
+    for (int k = 0; k < GroundFitBasis::polePairs; ++k)
+        for (int c = 0; c < 2; ++c)
+            stateRe[k][c] = stateIm[k][c] = 0.0;
+}
+
+void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) const noexcept
+{
+    if (scene.ground == Ground::off)
+    {
+        out = {};
+        delaySamples = delayTo;
+        return;
+    }
+    const auto path = groundPath (scene.directMetres, scene.sourceHeightMetres, scene.listenerHeightMetres);
+    const GroundReflectionInputs inputs { path, scene.ground, sphericalSpreadingRatio (path), scene.speedOfSound, scene.air };
+    designGroundReflection (basis, inputs, out);
+    const double slope = std::max (scene.travelTimeSlope, -0.5);
+    const double travel = (path.reflected - path.direct) / scene.speedOfSound - airDelaySeconds (inputs);
+    const double delay = travel * rate / (1.0 + slope);
+    const double longest = (double) mask - 4.0;
+    delaySamples = std::isfinite (delay) ? std::clamp (delay, 0.0, longest) : 0.0;
+}
+
+void GroundStage::remember (const GroundScene& scene) noexcept
+{
+    aimed = scene;
+    if (scene.air != nullptr)
+        aimedAir = *scene.air;
+}
+
+void GroundStage::restart (const GroundScene& scene) noexcept
+{
+    remember (scene);
+    clearMemory();
+    design (scene, to, delayTo);
+    from = to;
+    delayFrom = delayTo;
+    rampPosition = rampLength;
+    active = scene.ground != Ground::off;
+    fadingOut = false;
+    refreshLanes();
+}
+
+namespace
+{
+bool sameAir (const AirTerms* a, const AirTerms* b) noexcept
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return exactlyEqual (a->h, b->h) && exactlyEqual (a->frO, b->frO) && exactlyEqual (a->frN, b->frN) && exactlyEqual (a->cCl, b->cCl)
+           && exactlyEqual (a->cO, b->cO) && exactlyEqual (a->cN, b->cN) && exactlyEqual (a->cT, b->cT);
+}
+
+// The same scene to the bit: the same reflection (the air compared by value, its terms being
+// kept in one place that changes).
+bool sameScene (const GroundScene& a, const AirTerms& airOfA, const GroundScene& b) noexcept
+{
+    return a.ground == b.ground && exactlyEqual (a.directMetres, b.directMetres) && exactlyEqual (a.sourceHeightMetres, b.sourceHeightMetres)
+           && exactlyEqual (a.listenerHeightMetres, b.listenerHeightMetres) && exactlyEqual (a.speedOfSound, b.speedOfSound)
+           && exactlyEqual (a.travelTimeSlope, b.travelTimeSlope) && sameAir (a.air == nullptr ? nullptr : &airOfA, b.air);
+}
+} // namespace
+
+void GroundStage::aim (const GroundScene& scene) noexcept
+{
+    // A scene that stays (a steady source) keeps its design and its delay: nothing to ramp.
+    if (active && rampPosition == rampLength && sameScene (aimed, aimedAir, scene))
+        return;
+    remember (scene);
+
+    if (! active)
+    {
+        if (scene.ground == Ground::off)
+            return;
+        // Turned on: the reflection fades in from silence, reading only what comes from now on.
+        restart (scene);
+        from = {};
+        rampPosition = 0;
+        refreshLanes();
+        return;
+    }
+
+    // The ramp under way ends where it is now.
+    const double t = (double) rampPosition / rampLength;
+    from.direct += t * (to.direct - from.direct);
+    for (int k = 0; k < GroundFitBasis::polePairs; ++k)
+    {
+        from.re[(size_t) k] += t * (to.re[(size_t) k] - from.re[(size_t) k]);
+        from.im[(size_t) k] += t * (to.im[(size_t) k] - from.im[(size_t) k]);
+    }
+    delayFrom += t * (delayTo - delayFrom);
+    design (scene, to, delayTo);
+    fadingOut = scene.ground == Ground::off;
+    rampPosition = 0;
+    refreshLanes();
+}
+
+void GroundStage::setReadWeights (double delay) noexcept
+{
+    readDelay = delay;
+    const double whole = std::ceil (delay);
+    readBack = (std::int64_t) whole; // from the newest sample back to the first weighted one's neighbour
+    const double f = whole - delay;  // the position's fraction past sample (newest - readBack)
+    if (readBack < 2)
+    {
+        // Too close to the newest sample for the cubic: a straight line between the two around it.
+        weights[0] = 0.0;
+        weights[1] = 1.0 - f;
+        weights[2] = f;
+        weights[3] = 0.0;
+        return;
+    }
+    // Lagrange's cubic through the samples before, at and two after the position's whole part.
+    const double fm1 = f - 1.0, fm2 = f - 2.0, fp1 = f + 1.0;
+    weights[0] = -f * fm1 * fm2 / 6.0;
+    weights[1] = fp1 * fm1 * fm2 / 2.0;
+    weights[2] = -fp1 * f * fm2 / 2.0;
+    weights[3] = fp1 * f * fm1 / 6.0;
+}
+
+double GroundStage::read (int channel) const noexcept
+{
+    const auto& r = ring[channel];
+    const std::int64_t i = written - 1 - readBack; // the position's whole part
+    double sum = 0.0;
+    for (int k = 0; k < 4; ++k)
+        sum += weights[k] * (double) r[(size_t) ((i - 1 + k) & mask)];
+    return sum;
+}
+
+template <int numChannels>
+void GroundStage::process (float* const* io, int start, int count) noexcept
+{
+    using L = lanes::Two; // the channels side by side
+    for (int j = start; j < start + count; ++j)
+    {
+        if (rampPosition < rampLength)
+            ++rampPosition;
+        const double t = (double) rampPosition / rampLength;
+        const double delay = delayFrom + t * (delayTo - delayFrom);
+        for (int c = 0; c < numChannels; ++c)
+            ring[c][(size_t) (written & mask)] = io[c][j];
+        ++written;
+
+        if (! exactlyEqual (delay, readDelay))
+            setReadWeights (delay);
+        alignas (16) double in[2] {};
+        for (int c = 0; c < numChannels; ++c)
+            in[c] = read (c);
+        const L x = L::load (in);
+        // The states are kept divided by each pole's input scale, whose product the weights
+        // carry (Lanes): one multiplication fewer per pole.
+        const bool ramping = t < 1.0;
+        L yTo = L::load (toLanes.direct) * x, yFrom = L::load (fromLanes.direct) * x;
+        for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
+        {
+            const L pr = L::load (poleLanes.re[k]), pi = L::load (poleLanes.im[k]);
+            const L sr = L::load (stateRe[k]), si = L::load (stateIm[k]);
+            const L nr = pr * sr - pi * si + x;
+            const L ni = pi * sr + pr * si;
+            nr.store (stateRe[k]);
+            ni.store (stateIm[k]);
+            yTo = yTo + L::load (toLanes.re[k]) * nr + L::load (toLanes.im[k]) * ni;
+        }
+        if (ramping)
+            for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
+                yFrom = yFrom + L::load (fromLanes.re[k]) * L::load (stateRe[k]) + L::load (fromLanes.im[k]) * L::load (stateIm[k]);
+        const L y = ramping ? yFrom + L::broadcast (t) * (yTo - yFrom) : yTo;
+        for (int c = 0; c < numChannels; ++c)
+            io[c][j] += (float) y.at (c);
+    }
+    // Faded out: off until turned on again.
+    if (fadingOut && rampPosition == rampLength)
+        active = false;
+}
+
+template void GroundStage::process<0> (float* const*, int, int) noexcept;
+template void GroundStage::process<1> (float* const*, int, int) noexcept;
+template void GroundStage::process<2> (float* const*, int, int) noexcept;
+} // namespace farsound
