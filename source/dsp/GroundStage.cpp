@@ -59,7 +59,7 @@ void GroundStage::clearMemory() noexcept
             stateRe[k][c] = stateIm[k][c] = 0.0;
 }
 
-void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) const noexcept
+void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) noexcept
 {
     if (scene.ground == Ground::off)
     {
@@ -70,9 +70,17 @@ void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients
     const auto path = groundPath (scene.directMetres, scene.sourceHeightMetres, scene.listenerHeightMetres);
     const GroundReflectionInputs inputs { path, scene.ground, sphericalSpreadingRatio (path), scene.speedOfSound, scene.air };
     designGroundReflection (basis, inputs, out);
-    const double slope = std::max (scene.travelTimeSlope, -0.5);
-    const double travel = (path.reflected - path.direct) / scene.speedOfSound - airDelaySeconds (inputs);
-    const double delay = travel * rate / (1.0 + slope);
+    // The reflection heard with the direct sound emitted at te left at te - d, where
+    // d (1 + s) = extra (te - d): s the direct travel time's slope, extra the reflection's extra
+    // travel time, whose own slope (since the last scene) gives its value at te - d.
+    const double extra = (path.reflected - path.direct) / scene.speedOfSound - airDelaySeconds (inputs);
+    double extraSlope = 0.0;
+    if (lastExtraSeconds >= 0.0 && samplesSinceAim > 0)
+        extraSlope = (extra - lastExtraSeconds) * rate / samplesSinceAim;
+    lastExtraSeconds = extra;
+    samplesSinceAim = 0;
+    const double slope = std::clamp (scene.travelTimeSlope, -0.5, 0.5) + std::clamp (extraSlope, -0.5, 0.5);
+    const double delay = extra * rate / (1.0 + slope);
     const double longest = (double) mask - 4.0;
     delaySamples = std::isfinite (delay) ? std::clamp (delay, 0.0, longest) : 0.0;
 }
@@ -88,6 +96,7 @@ void GroundStage::restart (const GroundScene& scene) noexcept
 {
     remember (scene);
     clearMemory();
+    lastExtraSeconds = -1.0;
     design (scene, to, delayTo);
     from = to;
     delayFrom = delayTo;
@@ -111,9 +120,10 @@ bool sameAir (const AirTerms* a, const AirTerms* b) noexcept
 // kept in one place that changes).
 bool sameScene (const GroundScene& a, const AirTerms& airOfA, const GroundScene& b) noexcept
 {
-    return a.ground == b.ground && exactlyEqual (a.directMetres, b.directMetres) && exactlyEqual (a.sourceHeightMetres, b.sourceHeightMetres)
-           && exactlyEqual (a.listenerHeightMetres, b.listenerHeightMetres) && exactlyEqual (a.speedOfSound, b.speedOfSound)
-           && exactlyEqual (a.travelTimeSlope, b.travelTimeSlope) && sameAir (a.air == nullptr ? nullptr : &airOfA, b.air);
+    return a.ground == b.ground && exactlyEqual (a.directMetres, b.directMetres)
+           && exactlyEqual (a.sourceHeightMetres, b.sourceHeightMetres) && exactlyEqual (a.listenerHeightMetres, b.listenerHeightMetres)
+           && exactlyEqual (a.speedOfSound, b.speedOfSound) && exactlyEqual (a.travelTimeSlope, b.travelTimeSlope)
+           && sameAir (a.air == nullptr ? nullptr : &airOfA, b.air);
 }
 } // namespace
 
@@ -188,6 +198,7 @@ template <int numChannels>
 void GroundStage::process (float* const* io, int start, int count) noexcept
 {
     using L = lanes::Two; // the channels side by side
+    samplesSinceAim += count;
     for (int j = start; j < start + count; ++j)
     {
         if (rampPosition < rampLength)

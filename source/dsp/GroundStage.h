@@ -66,7 +66,7 @@ public:
     double aimedDelaySamples() const noexcept { return delayTo; }
 
 private:
-    void design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) const noexcept;
+    void design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) noexcept;
     void clearMemory() noexcept;
     void remember (const GroundScene& scene) noexcept;
     void setReadWeights (double delay) noexcept;
@@ -90,8 +90,10 @@ private:
     GroundScene aimed; // the last scene aimed at, its air kept by value
     AirTerms aimedAir {};
     GroundReflectionCoefficients from, to; // weights at the ramp's start and end
-    Lanes fromLanes, toLanes, poleLanes; // poleLanes: the poles (re, im); direct unused
+    Lanes fromLanes, toLanes, poleLanes;   // poleLanes: the poles (re, im); direct unused
     double delayFrom = 0.0, delayTo = 0.0;
+    double lastExtraSeconds = -1.0; // the extra travel time last designed for (-1: none yet)
+    int samplesSinceAim = 0;
     int rampPosition = rampLength;
     bool active = false, fadingOut = false;
 

@@ -3,17 +3,20 @@
 // arrival time with and without the travel delay.
 
 #include "EngineRig.h"
+#include "ToneAnalysis.h"
 #include "GroundReference.h"
 #include "dsp/SpeedOfSound.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <vector>
 
 using namespace testing_support;
 using farsound::Parameter;
+using farsound::tone::toneFrequency;
 
 namespace
 {
@@ -143,4 +146,73 @@ TEST (EngineGround, TheReflectionArrivesAtItsOwnPathLengthOverC)
         EXPECT_GE (late, -1.0);
         EXPECT_LE (late, 3.0);
     }
+}
+
+// A pass-by with the travel time (Doppler) over a hard ground, source and listener 10 m up,
+// 15 m apart at the closest, 25 m/s, a 1 kHz tone: the direct sound (the output without the
+// ground) and the reflection (what the ground adds) are each heard at the pitch their own path
+// gives. The heard phase is the emission time's, 2 pi f te(t) with t = te + r(te) / c, so a
+// window's mean frequency is f (te(end) - te(start)) / its length, for r the direct path's length
+// and for the reflected one's, sqrt (r^2 + 4 hs hl); near the closest point the two differ by
+// up to 1.7 Hz.
+TEST (EngineGround, InAPassByEachPathHasItsOwnDopplerShift)
+{
+    const double c = farsound::speedOfSoundFromNormalised (farsound::defaultOf (Parameter::temperature),
+                                                           farsound::defaultOf (Parameter::humidity), 0.0f);
+    constexpr double hz = 1000.0, speed = 25.0, closest = 15.0, height = 10.0, seconds = 6.0;
+    constexpr int step = 64;
+    auto direct = [&] (double te) { return std::hypot (closest, speed * (te - seconds / 2.0)); };
+    auto reflected = [&] (double te) { return std::sqrt (direct (te) * direct (te) + 4.0 * height * height); };
+
+    auto render = [&] (farsound::Ground ground) {
+        EngineRig rig;
+        rig.set ("travel", farsound::normalisedChoice (Parameter::travel, (int) farsound::Travel::doppler));
+        rig.set ("ground", farsound::normalisedChoice (Parameter::ground, (int) ground));
+        rig.set ("sourceHeight", (float) farsound::scales::normalisedHeightForMetres (height));
+        rig.set ("listenerHeight", (float) farsound::scales::normalisedHeightForMetres (height));
+        rig.set ("distance", distanceForMetres (direct (0.0)));
+        rig.prepare (rate, 1);
+        const int total = (int) (seconds * rate);
+        std::vector<float> out;
+        for (int start = 0; start < total; start += step)
+        {
+            // As the renderer gives a path: each step's value is the distance of its last sample.
+            rig.set ("distance", distanceForMetres (direct ((start + step - 1) / rate)));
+            AudioBlock block (1, step);
+            for (int i = 0; i < step; ++i)
+                block.setSample (0, i, 0.5f * (float) std::sin (2.0 * pi * hz * (start + i) / rate));
+            rig.process (block);
+            out.insert (out.end(), block.channel (0).begin(), block.channel (0).end());
+        }
+        return out;
+    };
+    const auto off = render (farsound::Ground::off);
+    const auto on = render (farsound::Ground::hard);
+    std::vector<float> reflection (on.size());
+    for (size_t n = 0; n < on.size(); ++n)
+        reflection[n] = on[n] - off[n];
+
+    // The emission time heard at t over a path.
+    auto emitted = [&] (auto length, double t) {
+        double te = t - length (t) / c;
+        for (int i = 0; i < 50; ++i)
+            te = t - length (te) / c;
+        return te;
+    };
+    const auto window = (size_t) (0.05 * rate);
+    double worstDirect = 0.0, worstReflected = 0.0, largestSplit = 0.0;
+    for (size_t from = (size_t) (0.5 * rate); from + window < on.size(); from += window)
+    {
+        const double a = (double) from / rate, b = (double) (from + window) / rate;
+        const double heardDirect = hz * (emitted (direct, b) - emitted (direct, a)) / (b - a);
+        const double heardReflected = hz * (emitted (reflected, b) - emitted (reflected, a)) / (b - a);
+        worstDirect = std::max (worstDirect, std::abs (toneFrequency (off, from, from + window, rate) - heardDirect));
+        worstReflected = std::max (worstReflected, std::abs (toneFrequency (reflection, from, from + window, rate) - heardReflected));
+        largestSplit = std::max (largestSplit, std::abs (heardDirect - heardReflected));
+    }
+    EXPECT_LT (worstDirect, 0.2);
+    EXPECT_LT (worstReflected, 0.2);
+    EXPECT_GT (largestSplit, 1.0); // the case tells the paths apart
+    std::printf ("pass-by: direct %.3f Hz, reflection %.3f Hz off the closed form; the paths differ by up to %.2f Hz\n", worstDirect,
+                 worstReflected, largestSplit);
 }
