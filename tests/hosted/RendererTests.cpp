@@ -78,8 +78,8 @@ TEST_F (RendererTest, RendersAFile)
     EXPECT_TRUE (reader->usesFloatingPointData);
 
     const auto image = juce::ImageFileFormat::loadFrom (picture);
-    EXPECT_EQ (image.getWidth(), 980);
-    EXPECT_EQ (image.getHeight(), 640);
+    EXPECT_EQ (image.getWidth(), 1220);
+    EXPECT_EQ (image.getHeight(), 676);
     EXPECT_EQ (filesInDir(), 3); // in.wav, out.wav, window.png and nothing half-written
 }
 
