@@ -1,4 +1,4 @@
-// One full paint of the editor window (980 x 640, children included), as every 33 ms tick does.
+// One full paint of the editor window (1220 x 676, children included), as every 33 ms tick does.
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"

@@ -57,7 +57,9 @@ std::string numberText (const std::string& keyword, double number)
     char text[64];
     std::snprintf (text, sizeof text, "%.17g", number);
     const bool metres = keyword == keywordOf (parameterRow (Parameter::distance))
-                        || keyword == keywordOf (parameterRow (Parameter::altitude));
+                        || keyword == keywordOf (parameterRow (Parameter::altitude))
+                        || keyword == keywordOf (parameterRow (Parameter::sourceHeight))
+                        || keyword == keywordOf (parameterRow (Parameter::listenerHeight));
     return std::string (text) + (metres && std::isfinite (number) ? "m" : "");
 }
 

@@ -38,7 +38,7 @@ std::string keywordOf (const ParameterRow& row);
 // Whether a keyword names a parameter.
 bool isParameterKeyword (const std::string& keyword);
 // Sets a parameter by its keyword from a text in the renderer's spelling ("1.5km", "68F"); a
-// number stands for metres where the parameter is a distance or an altitude. Throws
+// number stands for metres where the parameter is a distance, an altitude or a height. Throws
 // ArgumentError naming the keyword; false for a keyword that is no parameter.
 bool setParameter (Settings& settings, const std::string& keyword, const std::string& text);
 // The text a number stands for, for a parameter's keyword ("1500" for distance: "1500m").

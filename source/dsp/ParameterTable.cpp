@@ -323,12 +323,12 @@ const std::array<ParameterRow, numParameters> rows { {
       parseTravel, "--travel", "MODE", "off (default), doppler or delay: the sound arrives after its travel time" },
     // Not automatable: the ground is the scene's, chosen for a whole take, not a gesture.
     { "ground", "Ground", 0.0f, groundChoices.data(), (int) groundChoices.size(), false, groundText, sameInBothUnits<groundText>,
-      parseGround, "--ground", "SURFACE", "off (default), hard, grass, snow, soil or water: the ground between source and listener" },
+      parseGround, "--ground", "SURFACE", "off (default), hard, grass, snow, soil or water: the ground's surface" },
     // Defaults 1.8 m and 1.5 m: a mouth or a loudspeaker and an ear, standing.
     { "sourceHeight", "Source Height", 0.36628416f, nullptr, 0, true, heightHostText, heightDisplayText, parseSourceHeight,
-      "--source-height", "HEIGHT", "1.8m or 5.9ft above the ground (0 to 100 m)" },
+      "--source-height", "H", "1.8m or 5.9ft above the ground (0 to 100 m)" },
     { "listenerHeight", "Listener Height", 0.34996355f, nullptr, 0, true, heightHostText, heightDisplayText, parseListenerHeight,
-      "--listener-height", "HEIGHT", "1.5m or 4.9ft above the ground (0 to 100 m)" },
+      "--listener-height", "H", "1.5m or 4.9ft above the ground (0 to 100 m)" },
 } };
 } // namespace
 

@@ -24,12 +24,13 @@ struct EditorLayout
     };
 
     // A readout under the header's meters: its caption and its parameter's value in the chosen
-    // units, or for the travel choice "Off" or the travel time.
+    // units, or for the travel choice "Off" or the travel time; and where each is drawn.
     struct Readout
     {
         Parameter parameter;
         const char* caption;
         bool travelTime = false;
+        juce::Rectangle<int> captionArea {}, valueArea {};
     };
     using Readouts = std::array<Readout, 6>; // as many as fit above the panel's edge
 
@@ -42,6 +43,7 @@ struct EditorLayout
 
     juce::Rectangle<int> unitsCaption, unitToggle;
     juce::Rectangle<int> locationCaption, locationChooser;
+    juce::Rectangle<int> groundCaption, groundChooser;
     juce::Rectangle<int> graph, classicButton, preciseButton;
     juce::Rectangle<int> meters; // the meter box, at the header's right
     // Off, Doppler, Delay; and their caption, left of them.

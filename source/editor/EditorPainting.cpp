@@ -33,7 +33,7 @@ void FarsoundAudioProcessorEditor::paint (juce::Graphics& g)
     const auto layout = farsound::EditorLayout::forSize (getWidth(), getHeight());
     const auto& frame = layout.frame;
 
-    for (const auto& column : { frame.distanceColumn(), frame.environmentColumn(), frame.gainColumn() })
+    for (const auto& column : { frame.distanceColumn(), frame.environmentColumn(), frame.groundColumn(), frame.gainColumn() })
     {
         g.setColour (paperDeep.withAlpha (0.72f));
         g.fillRect (column);
@@ -43,6 +43,7 @@ void FarsoundAudioProcessorEditor::paint (juce::Graphics& g)
 
     drawVerticalSectionLabel (g, "DISTANCE", frame.distanceColumn(), 44);
     drawVerticalSectionLabel (g, "ENVIRONMENT", frame.environmentColumn(), 28);
+    drawVerticalSectionLabel (g, "GROUND", frame.groundColumn(), 28);
     drawVerticalSectionLabel (g, "GAIN", frame.gainColumn(), 28);
 
     // Each knob's caption is its parameter's name.
@@ -53,6 +54,7 @@ void FarsoundAudioProcessorEditor::paint (juce::Graphics& g)
     };
     caption ("UNITS", layout.unitsCaption);
     caption ("Location", layout.locationCaption);
+    caption ("Ground", layout.groundCaption);
     for (auto parameter : knobParameters)
         if (! layout.knob (parameter).caption.isEmpty())
             caption (farsound::parameterRow (parameter).name, layout.knob (parameter).caption);

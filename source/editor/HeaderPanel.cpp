@@ -62,20 +62,17 @@ juce::String readoutText (const farsound::EditorLayout::Readout& readout, const 
     return farsound::parameterRow (readout.parameter).displayText (values[(size_t) readout.parameter], units);
 }
 
-// Caption and value of each readout, stacked under the meters, 21 px apart (six fit above the
-// panel's edge).
-void drawReadouts (juce::Graphics& g, const farsound::EditorLayout::Readouts& readouts, const HeaderPanel::Values& v, float R, float fy)
+// Caption and value of each readout, where the layout places them.
+void drawReadouts (juce::Graphics& g, const farsound::EditorLayout::Readouts& readouts, const HeaderPanel::Values& v)
 {
-    for (int k = 0; k < (int) readouts.size(); ++k)
+    for (const auto& readout : readouts)
     {
-        const auto& readout = readouts[(size_t) k];
         g.setColour (paper.withAlpha (0.48f));
         g.setFont (farsound::editorFont (11.0f, true));
-        drawTextIn (g, readout.caption, R - 112.0f, fy + 169.0f + 21.0f * (float) k, 96.0f, 12.0f, juce::Justification::left);
+        g.drawText (readout.caption, readout.captionArea.toFloat(), juce::Justification::left, true);
         g.setColour (paper.withAlpha (0.92f));
         g.setFont (farsound::editorFont (12.0f, true));
-        drawTextIn (g, readoutText (readout, v.parameters, v.units), R - 112.0f, fy + 179.0f + 21.0f * (float) k, 96.0f, 14.0f,
-                    juce::Justification::left);
+        g.drawText (readoutText (readout, v.parameters, v.units), readout.valueArea.toFloat(), juce::Justification::left, true);
     }
 }
 } // namespace
@@ -97,7 +94,7 @@ void HeaderPanel::paint (juce::Graphics& g)
     g.setOrigin (-getPosition());
     const auto area = getBounds();
     const auto panel = area.reduced (2).toFloat();
-    const float R = panel.getRight(), x = (float) area.getX(), y = (float) area.getY();
+    const float x = (float) area.getX(), y = (float) area.getY();
     const auto& v = values;
 
     g.setColour (graphBg);
@@ -108,7 +105,7 @@ void HeaderPanel::paint (juce::Graphics& g)
     drawIconAndTitle (g, x, y);
     drawFigures (g, farsound::headerFigures (v.parameters, v.units), x, y);
 
-    drawReadouts (g, readouts, v, R, y);
+    drawReadouts (g, readouts, v);
 
     g.setColour (paper.withAlpha (0.58f));
     g.setFont (farsound::editorFont (12.0f, true));

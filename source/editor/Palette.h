@@ -14,6 +14,7 @@ inline const juce::Colour graphBg { 0xFF151B1D };
 inline const juce::Colour cyan { 0xFF18D7E7 };
 inline const juce::Colour magenta { 0xFFC02CFF };
 inline const juce::Colour coral { 0xFFEF3F36 };
+inline const juce::Colour moss { 0xFF5DB83A };      // the ground's
 inline const juce::Colour mutedLine { 0x55253134 }; // always semi-transparent
 
 // Colours used by one drawing routine each.

@@ -13,6 +13,15 @@ using namespace farsound::palette;
 
 namespace
 {
+// A choice box in the columns' look, its arrow in its group's accent.
+void styleChooser (juce::ComboBox& box, juce::Colour accent)
+{
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::white.withAlpha (0.76f));
+    box.setColour (juce::ComboBox::textColourId, ink);
+    box.setColour (juce::ComboBox::outlineColourId, ink.withAlpha (0.25f));
+    box.setColour (juce::ComboBox::arrowColourId, accent);
+}
+
 std::vector<farsound::Parameter> continuousParameters()
 {
     std::vector<farsound::Parameter> parameters;
@@ -71,6 +80,8 @@ FarsoundAudioProcessorEditor::FarsoundAudioProcessorEditor (juce::AudioProcessor
 
     configureLocationComboBox();
     addAndMakeVisible (locationComboBox);
+    configureGroundChooser();
+    addAndMakeVisible (groundChooser);
     configureUnitToggle();
     addAndMakeVisible (unitToggle);
     configureDesignButtons();
@@ -104,6 +115,7 @@ void FarsoundAudioProcessorEditor::resized()
     }
     unitToggle.setBounds (layout.unitToggle);
     locationComboBox.setBounds (layout.locationChooser);
+    groundChooser.setBounds (layout.groundChooser);
     classicButton.setBounds (layout.classicButton);
     preciseButton.setBounds (layout.preciseButton);
     for (size_t i = 0; i < travelButtons.size(); ++i)
@@ -225,10 +237,7 @@ void FarsoundAudioProcessorEditor::configureLocationComboBox()
     locationComboBox.setJustificationType (juce::Justification::centredLeft);
     locationComboBox.setScrollWheelEnabled (true);
 
-    locationComboBox.setColour (juce::ComboBox::backgroundColourId, juce::Colours::white.withAlpha (0.76f));
-    locationComboBox.setColour (juce::ComboBox::textColourId, ink);
-    locationComboBox.setColour (juce::ComboBox::outlineColourId, ink.withAlpha (0.25f));
-    locationComboBox.setColour (juce::ComboBox::arrowColourId, cyan);
+    styleChooser (locationComboBox, cyan);
 
     customLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, menuBackground);
     customLookAndFeel.setColour (juce::PopupMenu::textColourId, menuText);
@@ -247,6 +256,17 @@ void FarsoundAudioProcessorEditor::configureLocationComboBox()
         if (selected != appliedLocationId)
             applyLocationPreset (selected);
     };
+}
+
+void FarsoundAudioProcessorEditor::configureGroundChooser()
+{
+    groundChooser.setJustificationType (juce::Justification::centredLeft);
+    groundChooser.setScrollWheelEnabled (true);
+    styleChooser (groundChooser, moss);
+    for (size_t i = 0; i < farsound::groundChoices.size(); ++i)
+        groundChooser.addItem (farsound::groundChoices[i], (int) i + 1);
+    groundAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
+        feed.parameterState(), farsound::idOf (farsound::Parameter::ground), groundChooser);
 }
 
 void FarsoundAudioProcessorEditor::applyLocationPreset (int presetId)

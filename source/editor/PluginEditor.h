@@ -12,14 +12,15 @@
 #include <memory>
 #include <vector>
 
-// The plug-in window: a header panel with figures, meters and the response graph, and three
-// columns of knobs (distance; environment with the location presets; level). It reads the
+// The plug-in window: a header panel with figures, meters and the response graph, and four
+// columns of knobs (distance; environment with the location presets; ground with its surface;
+// level). It reads the
 // plug-in through an EditorFeed only.
 class FarsoundAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    static constexpr int editorWidth = 980;
-    static constexpr int editorHeight = 640;
+    static constexpr int editorWidth = 1220;
+    static constexpr int editorHeight = 676;
     static constexpr int tickMilliseconds = 33;
     static constexpr float peakDecayPerTick = PeakMeters::decayPerTick;
 
@@ -46,6 +47,7 @@ public:
     juce::Slider& getSlider (int index) { return knobs[(size_t) index]->slider; }
     juce::Label& getValueLabel (int index) { return knobs[(size_t) index]->valueLabel; }
     juce::ComboBox& getLocationChooser() noexcept { return locationComboBox; }
+    juce::ComboBox& getGroundChooser() noexcept { return groundChooser; }
     juce::TextButton& getUnitToggle() noexcept { return unitToggle; }
     juce::TextButton& getDesignButton (farsound::Design d) noexcept
     {
@@ -75,6 +77,7 @@ private:
     void configureValueLabel (juce::Label&);
     void configureUnitToggle();
     void configureLocationComboBox();
+    void configureGroundChooser();
     void configureDesignButtons();
     void configureTravelButtons();
     // One of a row of buttons that choose a choice parameter's value, in the header's look.
@@ -91,6 +94,9 @@ private:
 
     std::vector<std::unique_ptr<Knob>> knobs; // in the order of knobParameters
     juce::ComboBox locationComboBox;
+    // The ground's surface, one item per choice (item id = index + 1), attached to its parameter.
+    juce::ComboBox groundChooser;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> groundAttachment;
     juce::TextButton unitToggle;
     juce::TextButton classicButton, preciseButton;
     std::array<juce::TextButton, farsound::travelChoices.size()> travelButtons;

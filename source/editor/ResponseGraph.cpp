@@ -69,8 +69,11 @@ void drawGrid (juce::Graphics& g, const GraphScale& scale)
         const int yi = juce::roundToInt (scale.y ((float) level));
         g.setColour (juce::Colours::white.withAlpha (level == 0 ? 0.2f : 0.12f));
         g.drawHorizontalLine (yi, (float) area.getX(), (float) area.getRight());
+        // Each label on its line, but the floor's under it: the curve runs along the floor where
+        // the air takes more than 30 dB, and would be drawn over it.
+        const float labelY = level == -30 ? (float) yi + 2.0f : (float) yi - 7.0f;
         g.setColour (paper.withAlpha (0.54f));
-        g.drawText (juce::String (level) + " dB", juce::Rectangle<float> ((float) area.getRight() - 44.0f, (float) yi - 7.0f, 42.0f, 14.0f),
+        g.drawText (juce::String (level) + " dB", juce::Rectangle<float> ((float) area.getRight() - 44.0f, labelY, 42.0f, 14.0f),
                     juce::Justification::right, true);
     }
 }

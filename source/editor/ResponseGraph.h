@@ -28,6 +28,7 @@ juce::Rectangle<int> responseGraphArea (juce::Rectangle<int> header);
 
 // Grid, labels and the level of the air path over 20 Hz .. 20 kHz, clamped to 0 .. -30 dB, in
 // the graph area: the target curve, and beneath it the installed cascade's response as a thin
-// line. The curves' strokes reach a pixel beyond the area at 0 and -30 dB.
+// line. The curves' strokes reach a pixel beyond the area at 0 and -30 dB; the -30 dB label lies
+// under the area, from 2 to 16 px below it.
 void drawResponseGraph (juce::Graphics&, juce::Rectangle<int> area, const ResponseGraphInputs&);
 } // namespace farsound

@@ -18,5 +18,5 @@ void ResponseGraphView::paint (juce::Graphics& g)
     // In the window's coordinates (see HeaderPanel::paint).
     g.setOrigin (-getPosition());
     const auto& realised = realisedResponse.levelsDb (shownKey);
-    farsound::drawResponseGraph (g, getBounds().reduced (sideMargin, edgeMargin), { shownKey.inputs, dropDb, &realised });
+    farsound::drawResponseGraph (g, areaIn (getBounds()), { shownKey.inputs, dropDb, &realised });
 }

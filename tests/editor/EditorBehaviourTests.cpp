@@ -185,13 +185,14 @@ TEST (EditorBehaviour, EveryContinuousParameterHasAKnobInItsPlaceAndItsGroupsAcc
     using Editor = FarsoundAudioProcessorEditor;
     FarsoundAudioProcessor p;
     Editor editor (p);
-    const auto layout = farsound::EditorLayout::forSize (980, 640);
+    const auto layout = farsound::EditorLayout::forSize (Editor::editorWidth, Editor::editorHeight);
 
     // The knobs in the table's order, each where the layout places its parameter.
-    const std::vector<Parameter> expected { Parameter::distance, Parameter::temperature, Parameter::humidity, Parameter::distanceAtt,
-                                            Parameter::dryWet,   Parameter::gain,        Parameter::altitude };
+    const std::vector<Parameter> expected { Parameter::distance,    Parameter::temperature,  Parameter::humidity,
+                                            Parameter::distanceAtt, Parameter::dryWet,       Parameter::gain,
+                                            Parameter::altitude,    Parameter::sourceHeight, Parameter::listenerHeight };
     ASSERT_EQ (Editor::knobParameters, expected);
-    ASSERT_EQ (Editor::numKnobs, 7);
+    ASSERT_EQ (Editor::numKnobs, 9);
     for (int i = 0; i < Editor::numKnobs; ++i)
     {
         const auto& place = layout.knob (Editor::knobParameters[(size_t) i]);
@@ -199,14 +200,59 @@ TEST (EditorBehaviour, EveryContinuousParameterHasAKnobInItsPlaceAndItsGroupsAcc
         EXPECT_EQ (editor.getSlider (i).getBounds(), place.knob) << i;
         EXPECT_EQ (editor.getValueLabel (i).getBounds(), place.label) << i;
     }
-    for (auto choice : { Parameter::design, Parameter::travel })
+    for (auto choice : { Parameter::design, Parameter::travel, Parameter::ground })
         EXPECT_TRUE (layout.knob (choice).knob.isEmpty());
 
-    // Magenta for the distance, cyan for the environment, coral for the level.
+    // Magenta for the distance, cyan for the environment, coral for the level, moss for the ground.
     using namespace farsound::palette;
-    const juce::Colour accents[] = { magenta, cyan, cyan, coral, coral, coral, cyan };
+    const juce::Colour accents[] = { magenta, cyan, cyan, coral, coral, coral, cyan, moss, moss };
     for (int i = 0; i < Editor::numKnobs; ++i)
         EXPECT_EQ (editor.getSlider (i).findColour (FarsoundLookAndFeel::accentColourId), accents[i]) << i;
+
+    // Every control in the columns has room of its own: none touches another, each lies inside
+    // one column, clear of its frame.
+    std::vector<juce::Rectangle<int>> places { layout.unitsCaption,    layout.unitToggle,    layout.locationCaption,
+                                               layout.locationChooser, layout.groundCaption, layout.groundChooser };
+    for (auto parameter : Editor::knobParameters)
+        for (const auto& r : { layout.knob (parameter).knob, layout.knob (parameter).label, layout.knob (parameter).caption })
+            if (! r.isEmpty())
+                places.push_back (r);
+    const auto& frame = layout.frame;
+    const juce::Rectangle<int> columns[] = { frame.distanceColumn(), frame.environmentColumn(), frame.groundColumn(), frame.gainColumn() };
+    for (size_t i = 0; i < places.size(); ++i)
+    {
+        EXPECT_TRUE (std::any_of (std::begin (columns), std::end (columns), [&] (auto c) { return c.reduced (2).contains (places[i]); }))
+            << places[i].toString();
+        for (size_t j = i + 1; j < places.size(); ++j)
+            EXPECT_FALSE (places[i].intersects (places[j])) << places[i].toString() << " and " << places[j].toString();
+    }
+}
+
+TEST (EditorBehaviour, TheGroundChooserSetsTheGroundAndFollowsIt)
+{
+    FarsoundAudioProcessor p;
+    GestureLog log;
+    p.addListener (&log);
+    {
+        FarsoundAudioProcessorEditor editor (p);
+        auto& chooser = editor.getGroundChooser();
+        juce::StringArray items;
+        for (int i = 0; i < chooser.getNumItems(); ++i)
+            items.add (chooser.getItemText (i));
+        EXPECT_EQ (items, juce::StringArray ({ "Off", "Hard", "Grass", "Snow", "Soil", "Water" }));
+        EXPECT_EQ (chooser.getText(), "Off");
+
+        chooser.setSelectedId (3, juce::sendNotificationSync); // Grass
+        EXPECT_EQ (paramValue (p, "ground"), 2.0f);
+        EXPECT_EQ (log.events.front(), "begin Ground");
+        EXPECT_EQ (log.events.back(), "end Ground");
+
+        // A restored project's ground shows.
+        setParam (p, "ground", 1.0f);
+        runMessageLoop (50);
+        EXPECT_EQ (chooser.getText(), "Water");
+    }
+    p.removeListener (&log);
 }
 
 TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
@@ -218,7 +264,7 @@ TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
     EXPECT_EQ (editor.getUnitToggle().getButtonText(), "ft / F");
     EXPECT_EQ (editor.getLocationChooser().getText(), "");
     EXPECT_EQ (editor.getLocationChooser().getTextWhenNothingSelected(), "(Custom)");
-    const char* imperial[] = { "984.3 ft", "68.0 F", "70.0 %", "0.0 dB", "100.0 %", "0.0 dB", "0.0 ft" };
+    const char* imperial[] = { "984.3 ft", "68.0 F", "70.0 %", "0.0 dB", "100.0 %", "0.0 dB", "0.0 ft", "5.9 ft", "4.9 ft" };
     for (int i = 0; i < FarsoundAudioProcessorEditor::numKnobs; ++i)
         EXPECT_EQ (text (i), imperial[i]);
     setParam (p, "altitude", 0.5f);
@@ -232,6 +278,8 @@ TEST (EditorBehaviour, ReadoutsFollowTheUnitButton)
     EXPECT_EQ (text (distance), "300.0 m");
     EXPECT_EQ (text (temperature), "20.0 C");
     EXPECT_EQ (text (6), "4500.0 m");
+    EXPECT_EQ (text (7), "1.8 m");
+    EXPECT_EQ (text (8), "1.5 m");
 
     editor.getUnitToggle().triggerClick();
     runMessageLoop (50);

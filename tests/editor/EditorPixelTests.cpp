@@ -8,11 +8,15 @@ using namespace farsound::palette;
 
 namespace
 {
+using Editor = FarsoundAudioProcessorEditor;
+const auto layout = farsound::EditorLayout::forSize (Editor::editorWidth, Editor::editorHeight);
+const auto graph = layout.graph;
+
 // Rows of the response curve in one pixel column of the graph.
 std::vector<int> curveRows (const juce::Image& image, int x)
 {
     std::vector<int> rows;
-    for (int y = 120; y <= 300; ++y)
+    for (int y = graph.getY() - 6; y <= graph.getBottom() + 4; ++y)
         if (isCurveCyan (image.getPixelAt (x, y)))
             rows.push_back (y);
     return rows;
@@ -22,7 +26,7 @@ std::vector<int> curveRows (const juce::Image& image, int x)
 std::vector<int> realisedRows (const juce::Image& image, int x)
 {
     std::vector<int> rows;
-    for (int y = 120; y <= 300; ++y)
+    for (int y = graph.getY() - 6; y <= graph.getBottom() + 4; ++y)
     {
         const auto c = image.getPixelAt (x, y);
         if (c.getRed() > 90 && c.getRed() > c.getBlue() + 20)
@@ -31,40 +35,66 @@ std::vector<int> realisedRows (const juce::Image& image, int x)
     return rows;
 }
 
-int graphX (float hz) { return juce::roundToInt (44.0f + 782.0f * std::log (hz / 20.0f) / 6.9077554f); }
+int graphX (float hz) { return juce::roundToInt ((float) graph.getX() + (float) graph.getWidth() * std::log (hz / 20.0f) / 6.9077554f); }
+// The row of a level (dB, 0 to -30) in the graph.
+double graphY (double level) { return graph.getY() + graph.getHeight() * level / -30.0; }
+
+// Whether a pixel of the dark header carries text (its faintest edges too, with a tolerance of
+// 2): other than the panel's colour.
+bool isInkOnHeader (juce::Colour c, int tolerance = 48) { return ! colourNear (c, graphBg, tolerance); }
+
+// The rows of an area that hold text on the header.
+std::vector<int> inkedRows (const juce::Image& image, juce::Rectangle<int> area, int tolerance = 48)
+{
+    std::vector<int> rows;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (isInkOnHeader (image.getPixelAt (x, y), tolerance))
+            {
+                rows.push_back (y);
+                break;
+            }
+    return rows;
+}
 } // namespace
 
 TEST (EditorPixels, SurfacesHaveTheirColours)
 {
     FarsoundAudioProcessor p;
-    FarsoundAudioProcessorEditor editor (p);
-    ASSERT_EQ (editor.getWidth(), 980);
-    ASSERT_EQ (editor.getHeight(), 640);
+    Editor editor (p);
+    ASSERT_EQ (editor.getWidth(), 1220);
+    ASSERT_EQ (editor.getHeight(), 676);
     const auto image = snapshot (editor);
 
+    const auto& frame = layout.frame;
+    const auto column = over (paper, paperDeep.withAlpha (0.72f));
     const struct
     {
-        int x, y;
+        juce::Point<int> at;
         juce::Colour expected;
         const char* what;
     } points[] = {
-        { 5, 5, paper, "window paper" },
-        { 975, 635, paper, "window paper, bottom right" },
-        { 30, 330, over (paper, paperDeep.withAlpha (0.72f)), "distance column" },
-        { 445, 610, over (paper, paperDeep.withAlpha (0.72f)), "environment column" },
-        { 950, 330, over (paper, paperDeep.withAlpha (0.72f)), "gain column" },
-        { 30, 200, graphBg, "header panel" },
-        { 290, 150, graphBackground, "graph background" },
-        { 870, 40, graphBg, "header above the meter box" },
+        { { 5, 5 }, paper, "window paper" },
+        { { 1215, 671 }, paper, "window paper, bottom right" },
+        { frame.distanceColumn().getPosition() + juce::Point<int> (12, 8), column, "distance column" },
+        { frame.environmentColumn().getBottomLeft() + juce::Point<int> (7, -12), column, "environment column" },
+        { frame.groundColumn().getTopRight() + juce::Point<int> (-12, 8), column, "ground column" },
+        { frame.gainColumn().getTopRight() + juce::Point<int> (-12, 8), column, "gain column" },
+        { { 30, 200 }, graphBg, "header panel" },
+        { { 290, 150 }, graphBackground, "graph background" },
+        { layout.meters.getPosition() + juce::Point<int> (14, -10), graphBg, "header above the meter box" },
     };
     for (const auto& pt : points)
-        EXPECT_TRUE (colourNear (image.getPixelAt (pt.x, pt.y), pt.expected)) << pt.what;
+        EXPECT_TRUE (colourNear (image.getPixelAt (pt.at.x, pt.at.y), pt.expected)) << pt.what;
 }
 
 TEST (EditorPixels, MeterSegmentsFollowTheDisplayLevel)
 {
-    // Segment i of the left meter is the 21 x 3 rectangle at (866, 165 - 6i).
-    auto segment = [] (const juce::Image& image, int i, bool right = false) { return image.getPixelAt (right ? 905 : 876, 166 - 6 * i); };
+    // Segment i of the left meter is the 21 x 3 rectangle 10 px in from the meter box's left edge,
+    // at y = 165 - 6i; the right meter's 29 px right of it.
+    auto segment = [] (const juce::Image& image, int i, bool right = false) {
+        return image.getPixelAt (layout.meters.getX() + (right ? 49 : 20), 166 - 6 * i);
+    };
     const auto unlit = over (meterBox, paper.withAlpha (0.08f));
     auto lit = [] (int i) { return over (meterBox, cyan.withAlpha ((float) i * 0.55f / 18.0f + 0.34f)); };
 
@@ -101,9 +131,10 @@ TEST (EditorPixels, MonoLeavesTheRightMeterDark)
     const auto image = snapshot (editor);
     EXPECT_GT (editor.getDisplayPeakLeft(), 0.5f);
     EXPECT_EQ (editor.getDisplayPeakRight(), 0.0f);
-    EXPECT_TRUE (colourNear (image.getPixelAt (876, 166), over (meterBox, cyan.withAlpha (0.34f)), 3));
+    EXPECT_TRUE (colourNear (image.getPixelAt (layout.meters.getX() + 20, 166), over (meterBox, cyan.withAlpha (0.34f)), 3));
     for (int i = 0; i < 18; ++i)
-        EXPECT_TRUE (colourNear (image.getPixelAt (905, 166 - 6 * i), over (meterBox, paper.withAlpha (0.08f)), 3)) << i;
+        EXPECT_TRUE (colourNear (image.getPixelAt (layout.meters.getX() + 49, 166 - 6 * i), over (meterBox, paper.withAlpha (0.08f)), 3))
+            << i;
 }
 
 TEST (EditorPixels, ResponseCurveAtTheDefaults)
@@ -112,26 +143,26 @@ TEST (EditorPixels, ResponseCurveAtTheDefaults)
     FarsoundAudioProcessorEditor editor (p);
     const auto image = snapshot (editor);
 
-    // Near the 0 dB line (y = 126) at 20 Hz.
-    const auto atLeft = curveRows (image, 45);
+    // Near the 0 dB line at 20 Hz.
+    const auto atLeft = curveRows (image, graph.getX() + 1);
     ASSERT_FALSE (atLeft.empty());
-    EXPECT_LE (atLeft.front(), 127);
+    EXPECT_LE (atLeft.front(), graph.getY() + 1);
 
-    // About -10 dB near 5 kHz: y = 126 + 170 * 10 / 30.
+    // About -10 dB near 5 kHz.
     const auto at5k = curveRows (image, graphX (5000.0f));
     ASSERT_FALSE (at5k.empty());
-    EXPECT_NEAR ((at5k.front() + at5k.back()) / 2.0, 126.0 + 170.0 / 3.0, 6.0);
+    EXPECT_NEAR ((at5k.front() + at5k.back()) / 2.0, graphY (-10.0), 7.0);
 
-    // On the -30 dB line (y = 296) from about 9.2 kHz on.
+    // On the -30 dB line from about 9.2 kHz on.
     for (float hz : { 9500.0f, 12000.0f, 16000.0f, 19500.0f })
     {
         const auto rows = curveRows (image, graphX (hz));
         ASSERT_FALSE (rows.empty()) << hz;
-        EXPECT_GE (rows.front(), 293) << hz;
+        EXPECT_GE (rows.front(), graph.getBottom() - 3) << hz;
     }
     const auto before = curveRows (image, graphX (8000.0f));
     ASSERT_FALSE (before.empty());
-    EXPECT_LT (before.front(), 290);
+    EXPECT_LT (before.front(), graph.getBottom() - 6);
 }
 
 TEST (EditorPixels, FullyDryGivesAFlatCurve)
@@ -144,13 +175,13 @@ TEST (EditorPixels, FullyDryGivesAFlatCurve)
     {
         const auto rows = curveRows (image, graphX (hz));
         ASSERT_FALSE (rows.empty()) << hz;
-        EXPECT_LE (rows.back(), 128) << hz;
+        EXPECT_LE (rows.back(), graph.getY() + 2) << hz;
     }
 }
 
 TEST (EditorPixels, RealisedResponseBesideTheTarget)
 {
-    // At the defaults Classic cuts about 1 dB more than the target near 6 kHz (6 px at 170 px
+    // At the defaults Classic cuts about 1 dB more than the target near 6 kHz (7 px at 210 px
     // per 30 dB); Precise lies on the target, so its line hides under the curve.
     const int x = graphX (6000.0f);
     for (const bool precise : { false, true })
@@ -180,12 +211,10 @@ TEST (EditorPixels, TheTravelChoiceIsLitLikeTheDesignsAndItsTimeIsAReadout)
     FarsoundAudioProcessor p;
     setParam (p, "distance", distanceForMetres (343.2));
     FarsoundAudioProcessorEditor editor (p);
-    const auto layout = farsound::EditorLayout::forSize (980, 640);
     auto inside = [] (juce::Rectangle<int> button) { return button.getPosition().translated (4, 3); }; // clear of the text
     auto colourAt = [] (const juce::Image& image, juce::Point<int> at) { return image.getPixelAt (at.x, at.y); };
     // The readout under the others at the header's right: the sixth value.
-    const auto header = layout.frame.header();
-    const juce::Rectangle<int> readout (header.getRight() - 114, header.getY() + 284, 96, 14);
+    const auto readout = layout.readouts[5].valueArea;
 
     const auto offImage = snapshot (editor);
     const auto lit = colourAt (offImage, inside (layout.classicButton));
@@ -211,4 +240,55 @@ TEST (EditorPixels, TheTravelChoiceIsLitLikeTheDesignsAndItsTimeIsAReadout)
     EXPECT_FALSE (brightPixels (offImage).empty());
     EXPECT_FALSE (brightPixels (dopplerImage).empty());
     EXPECT_NE (brightPixels (offImage), brightPixels (dopplerImage));
+}
+
+// The readouts' captions and values, twelve lines of text, each clear of the next by two blank
+// rows (the anti-aliased edges counted as text), the last above the panel's edge.
+TEST (EditorPixels, TheReadoutsStandApart)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, "travel", 0.5f); // a travel time: the longest value text
+    Editor editor (p);
+    editor.timerCallback();
+    const auto image = snapshot (editor);
+
+    const auto& readouts = layout.readouts;
+    const auto column = readouts.front().captionArea.getUnion (readouts.back().valueArea).expanded (0, 3);
+    const auto rows = inkedRows (image, column, 2);
+    ASSERT_FALSE (rows.empty());
+    int lines = 1;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i] > rows[i - 1] + 1)
+        {
+            ++lines;
+            EXPECT_GE (rows[i] - rows[i - 1] - 1, 2) << "above row " << rows[i];
+        }
+    EXPECT_EQ (lines, 12);
+    EXPECT_LE (rows.back(), layout.frame.header().getBottom() - 4);
+}
+
+// Where the air takes more than 30 dB the curve runs along the floor; the floor's label lies
+// under it, whole and clear of the curve.
+TEST (EditorPixels, TheFloorsLabelIsClearOfTheCurve)
+{
+    FarsoundAudioProcessor p;
+    setParam (p, "distance", distanceForMetres (3000.0)); // the floor from about 2 kHz on
+    Editor editor (p);
+    const auto image = snapshot (editor);
+    const auto floor = curveRows (image, graph.getRight() - 20);
+    ASSERT_FALSE (floor.empty());
+    ASSERT_GE (floor.front(), graph.getBottom() - 3);
+
+    const juce::Rectangle<int> label (graph.getRight() - 44, graph.getBottom() + 2, 42, 14);
+    int ink = 0;
+    for (int y = label.getY(); y < label.getBottom(); ++y)
+        for (int x = label.getX(); x < label.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            EXPECT_FALSE (isCurveCyan (c)) << x << ", " << y;
+            ink += isInkOnHeader (c) ? 1 : 0;
+        }
+    EXPECT_GT (ink, 40);
+    // Whole: its text ends clear of the bottom of its box, where the graph's component ends.
+    EXPECT_LE (inkedRows (image, label).back(), label.getBottom() - 3);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace farsound;
 
 namespace
@@ -222,14 +224,16 @@ TEST (HostedPlugin, StateMovesBetweenInstances)
     auto b = load();
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
-    const float values[] = { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f, 1.0f }; // the last: Precise
-    for (int i = 0; i < 7; ++i)
+    // Every parameter of the table: the choices at Precise, Delay and Grass.
+    const float values[] = { 0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.8f, 1.0f, 0.6f, 1.0f, 0.4f, 0.7f, 0.2f };
+    static_assert (std::size (values) == farsound::numParameters);
+    for (int i = 0; i < farsound::numParameters; ++i)
         a->getParameters()[i]->setValueNotifyingHost (values[i]);
 
     juce::MemoryBlock state;
     a->getStateInformation (state);
     b->setStateInformation (state.getData(), (int) state.getSize());
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < farsound::numParameters; ++i)
         EXPECT_NEAR (b->getParameters()[i]->getValue(), values[i], 1e-6) << i;
 }
 

@@ -223,7 +223,7 @@ TEST (Lv2, StateMovesBetweenInstances)
     ASSERT_NE (source.instance, nullptr) << source.error;
     // A value away from every default: choices their last, the others spread over 0..1.
     const auto& rows = parameterRows();
-    auto valueOf = [&rows] (size_t i) { return rows[i].isChoice() ? 1.0f : 0.8f - 0.11f * (float) i; };
+    auto valueOf = [&rows] (size_t i) { return rows[i].isChoice() ? 1.0f : 0.9f - 0.07f * (float) i; };
     for (size_t i = 0; i < rows.size(); ++i)
     {
         auto* p = hosting::findParameter (*source.instance, rows[i].id);

@@ -61,8 +61,28 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
 {
     using farsound::Parameter;
     const auto output = dir.getChildFile ("out.flac").getFullPathName();
-    const auto still = runRenderer ({ input.getFullPathName(), output, "--dry-run", "--distance", "1km", "--temperature", "0C",
-                                      "--humidity", "10", "--altitude", "2500m", "--distance-att", "6", "--gain", "-3", "--travel-time" });
+    const auto still = runRenderer ({ input.getFullPathName(),
+                                      output,
+                                      "--dry-run",
+                                      "--distance",
+                                      "1km",
+                                      "--temperature",
+                                      "0C",
+                                      "--humidity",
+                                      "10",
+                                      "--altitude",
+                                      "2500m",
+                                      "--distance-att",
+                                      "6",
+                                      "--gain",
+                                      "-3",
+                                      "--travel-time",
+                                      "--ground",
+                                      "snow",
+                                      "--source-height",
+                                      "3m",
+                                      "--listener-height",
+                                      "0.03km" });
     ASSERT_EQ (still.exitCode, 0) << still.output;
     const float distance = parsed (Parameter::distance, "1km"), temperature = parsed (Parameter::temperature, "0C");
     const float humidity = parsed (Parameter::humidity, "10"), altitude = parsed (Parameter::altitude, "2500m");
@@ -72,7 +92,8 @@ TEST_F (RendererDescriptionTest, DryRunPrintsTheSettingsAndTheModelsFiguresAndRe
              "distance:           1000.0 m / 3280.8 ft", "temperature:        0.0 C / 32.0 F", "humidity:           10.0 %",
              // log2 (1000) doublings of 6 dB
              "level drop:         6.0 dB per doubling of distance: 59.8 dB", "gain:               -3.0 dB", "design:             Classic",
-             "altitude:           2500.0 m / 8202.1 ft", "air at 1/4/10 kHz:  " + attenuations (distance, temperature, humidity, altitude),
+             "altitude:           2500.0 m / 8202.1 ft", "ground:             Snow", "source height:      3.0 m / 9.8 ft",
+             "listener height:    30.0 m / 98.4 ft", "air at 1/4/10 kHz:  " + attenuations (distance, temperature, humidity, altitude),
              "speed of sound:     " + twoDecimals (c) + " m/s",
              "delay:              " + juce::String (farsound::scales::metresForNormalisedDistance (distance) / c, 3) + " s",
              "doppler:            none (the source stays)" })

@@ -78,8 +78,8 @@ TEST_F (RendererTest, RendersAFile)
     EXPECT_TRUE (reader->usesFloatingPointData);
 
     const auto image = juce::ImageFileFormat::loadFrom (picture);
-    EXPECT_EQ (image.getWidth(), 980);
-    EXPECT_EQ (image.getHeight(), 640);
+    EXPECT_EQ (image.getWidth(), 1220);
+    EXPECT_EQ (image.getHeight(), 676);
     EXPECT_EQ (filesInDir(), 3); // in.wav, out.wav, window.png and nothing half-written
 }
 
@@ -686,6 +686,9 @@ TEST_F (RendererTest, BadInputsFailClearlyAndLeaveNoOutput)
         { { good.getFullPathName(), out, "--quiet=yes" }, 2, "--quiet takes no value" },
         { { good.getFullPathName(), out, "--design", "fancy" }, 2, "--design must be classic or precise" },
         { { good.getFullPathName(), out, "--altitude", "2yd" }, 2, "unknown altitude unit 'yd': use m, km or ft" },
+        { { good.getFullPathName(), out, "--ground", "sand" }, 2, "--ground must be off, hard, grass, snow, soil or water (see --help)" },
+        { { good.getFullPathName(), out, "--source-height", "120m" }, 2, "source height must be between 0 and 100 m (328.1 ft)" },
+        { { good.getFullPathName(), out, "--listener-height", "5" }, 2, "listener height needs a unit: m, km or ft" },
         { { good.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" },
           1,
           "cannot be written with 32 bits; --bits takes 16, 24 for it" },

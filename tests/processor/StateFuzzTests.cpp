@@ -39,7 +39,7 @@ void restoreAndCheck (const juce::MemoryBlock& block, const std::string& what)
     std::vector<float> before;
     for (size_t i = 0; i < rows.size(); ++i)
     {
-        testing_support::setParam (p, rows[i].id, rows[i].isChoice() ? 1.0f : 0.9f - 0.1f * (float) i);
+        testing_support::setParam (p, rows[i].id, rows[i].isChoice() ? 1.0f : 0.9f - 0.07f * (float) i);
         before.push_back (p.apvts.getRawParameterValue (rows[i].id)->load());
     }
 

@@ -26,6 +26,10 @@ RENDER_CASES = [
     ("temperature out of range", (STEREO, RATE), dict(temperature="500F"), ValueError, "temperature: temperature must be"),
     ("unknown design", (STEREO, RATE), dict(design="fuzzy"), ValueError, "design: "),
     ("unknown travel", (STEREO, RATE), dict(travel="warp"), ValueError, "travel: "),
+    ("unknown ground", (STEREO, RATE), dict(ground="sand"), ValueError,
+     "ground: --ground must be off, hard, grass, snow, soil or water"),
+    ("height out of range", (STEREO, RATE), dict(source_height="120m"), ValueError,
+     "source_height: source height must be between 0 and 100 m"),
     ("nan setting", (STEREO, RATE), dict(gain=math.nan), ValueError, "gain: "),
     ("unknown preset", (STEREO, RATE), dict(preset="Atlantis"), ValueError, 'preset: unknown preset "Atlantis"; the presets are: "'),
     ("unknown keyword", (STEREO, RATE), dict(colour="red"), TypeError, "unexpected keyword argument 'colour'"),
@@ -83,8 +87,9 @@ def test_a_preset_is_found_whatever_its_case_and_yields_to_a_given_temperature()
 
 def test_a_setting_number_stands_for_metres_where_the_parameter_is_a_distance():
     audio = np.ones((480, 1), np.float32)
-    assert np.array_equal(farsound.render(audio, RATE, distance=1500, altitude=1600),
-                          farsound.render(audio, RATE, distance="1.5km", altitude="1.6km"))
+    assert np.array_equal(farsound.render(audio, RATE, distance=1500, altitude=1600, source_height=2, listener_height=1.2),
+                          farsound.render(audio, RATE, distance="1.5km", altitude="1.6km", source_height="2m",
+                                          listener_height="1.2m"))
 
 
 def test_numpy_scalars_and_numbers_stand_for_their_values():

@@ -183,7 +183,8 @@ juce::String describeJob (const RenderJob& job, const RenderOptions& options, co
     if (moves)
         drop << " at " << distanceText (nearest) << " to " << decimals (dropAt (farthest), 1) << " dB at " << distanceText (farthest);
     line ("level drop", drop);
-    for (const auto p : { Parameter::gain, Parameter::design, Parameter::altitude })
+    for (const auto p :
+         { Parameter::gain, Parameter::design, Parameter::altitude, Parameter::ground, Parameter::sourceHeight, Parameter::listenerHeight })
         line (juce::String (parameterRow (p).name).toLowerCase(), inBothUnits (p, valueOf (job, p)));
 
     const float temperature = valueOf (job, Parameter::temperature), humidity = valueOf (job, Parameter::humidity);
