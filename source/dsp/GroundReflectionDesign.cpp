@@ -43,6 +43,18 @@ double airDelaySeconds (const GroundReflectionInputs& in) noexcept
     return -std::arg (airFactor (in, f)) / (2.0 * 3.14159265358979323846 * f);
 }
 
+double reflectionDelaySeconds (const GroundReflectionInputs& in) noexcept
+{
+    return (in.path.reflected - in.path.direct) / sanitisedSpeed (in.speedOfSound) - airDelaySeconds (in);
+}
+
+double groundExcessDb (const GroundFitBasis& basis, const GroundReflectionCoefficients& c, double delaySamples, double f) noexcept
+{
+    const double w = 2.0 * 3.14159265358979323846 * f / basis.sampleRate();
+    const Complex total = 1.0 + basis.response (c, f) * std::polar (1.0, -w * delaySamples);
+    return 20.0 * std::log10 (std::abs (total) + 1.0e-30);
+}
+
 Complex groundReflectionTarget (const GroundReflectionInputs& in, double f) noexcept
 {
     const auto terms = reflectionTerms (groundSurface (in.ground), in.path, sanitisedSpeed (in.speedOfSound));

@@ -34,6 +34,15 @@ std::complex<double> groundReflectionTarget (const GroundReflectionInputs& input
 // slows again, so the reflection is read this much earlier. Any thread.
 double airDelaySeconds (const GroundReflectionInputs& inputs) noexcept;
 
+// The reflection's travel time beyond the direct sound's, in seconds: the extra path over c, less
+// the air's delay (above). Any thread.
+double reflectionDelaySeconds (const GroundReflectionInputs& inputs) noexcept;
+
+// The level in dB that the ground adds at frequencyHz to a steady sound: the direct sound plus
+// the realised reflection (the fitted filter after its extra travel time in samples). Any thread.
+double groundExcessDb (const GroundFitBasis& basis, const GroundReflectionCoefficients& coefficients, double delaySamples,
+                       double frequencyHz) noexcept;
+
 // One redesign: the target on the basis's grid, fitted by least squares. Off gives all zeros;
 // a rigid ground without air absorption exactly the spreading as the direct gain. Audio thread
 // (or any thread); no allocation, no lock.

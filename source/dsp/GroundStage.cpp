@@ -73,7 +73,7 @@ void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients
     // The reflection heard with the direct sound emitted at te left at te - d, where
     // d (1 + s) = extra (te - d): s the direct travel time's slope, extra the reflection's extra
     // travel time, whose own slope (since the last scene) gives its value at te - d.
-    const double extra = (path.reflected - path.direct) / scene.speedOfSound - airDelaySeconds (inputs);
+    const double extra = reflectionDelaySeconds (inputs);
     double extraSlope = 0.0;
     if (lastExtraSeconds >= 0.0 && samplesSinceAim > 0)
         extraSlope = (extra - lastExtraSeconds) * rate / samplesSinceAim;

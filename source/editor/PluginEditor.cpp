@@ -156,8 +156,11 @@ void FarsoundAudioProcessorEditor::showHeader()
 {
     const HeaderPanel::Values v { shownValues(), units(), feed.getCurrentSampleRate() };
     header.show (v);
+    const farsound::GroundSetting ground { farsound::chosenGround (v.parameters),
+                                           farsound::scales::heightMetres (v.parameters[(size_t) farsound::Parameter::sourceHeight]),
+                                           farsound::scales::heightMetres (v.parameters[(size_t) farsound::Parameter::listenerHeight]) };
     graph.show (farsound::designInputsOf (v.parameters), farsound::headerFigures (v.parameters, v.units).distanceDropDb,
-                farsound::chosenDesign (v.parameters), v.sampleRate);
+                farsound::chosenDesign (v.parameters), v.sampleRate, ground);
 }
 
 //==============================================================================

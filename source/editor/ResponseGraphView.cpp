@@ -2,13 +2,15 @@
 
 #include "dsp/ExactlyEqual.h"
 
-void ResponseGraphView::show (const farsound::DesignInputs& values, float distanceDropDb, farsound::Design design, double sampleRate)
+void ResponseGraphView::show (const farsound::DesignInputs& values, float distanceDropDb, farsound::Design design, double sampleRate,
+                              const farsound::GroundSetting& ground)
 {
     const farsound::DesignKey key { values, sampleRate, design };
-    if (shown && key == shownKey && farsound::exactlyEqual (distanceDropDb, dropDb))
+    if (shown && key == shownKey && ground == shownGround && farsound::exactlyEqual (distanceDropDb, dropDb))
         return;
     shown = true;
     shownKey = key;
+    shownGround = ground;
     dropDb = distanceDropDb;
     repaint();
 }
@@ -17,6 +19,6 @@ void ResponseGraphView::paint (juce::Graphics& g)
 {
     // In the window's coordinates (see HeaderPanel::paint).
     g.setOrigin (-getPosition());
-    const auto& realised = realisedResponse.levelsDb (shownKey);
+    const auto& realised = realisedResponse.levelsDb (shownKey, shownGround);
     farsound::drawResponseGraph (g, areaIn (getBounds()), { shownKey.inputs, dropDb, &realised });
 }

@@ -25,13 +25,15 @@ public:
     }
 
     // The values, the level drop and the design and rate to show (repainted only when they change).
-    void show (const farsound::DesignInputs& values, float distanceDropDb, farsound::Design design, double sampleRate);
+    void show (const farsound::DesignInputs& values, float distanceDropDb, farsound::Design design, double sampleRate,
+               const farsound::GroundSetting& ground = {});
 
     void paint (juce::Graphics&) override;
 
 private:
     farsound::RealisedResponse realisedResponse;
     farsound::DesignKey shownKey { {}, 48000.0, farsound::Design::classic };
+    farsound::GroundSetting shownGround;
     float dropDb = 0.0f;
     bool shown = false;
 };
