@@ -97,7 +97,9 @@ def main(argv=None):
         parser.error("no audio files (.wav, .aif, .aiff, .flac) among the inputs")
     try:
         with contextlib.ExitStack() as stack:
-            result = ladder.run(_client(arguments, stack), progress=sys.stdout.isatty() and not arguments.quiet)
+            # No cluster when every output is settled already (skipped, or its input missing).
+            client = _client(arguments, stack) if len(ladder.settled) < len(ladder.jobs) else None
+            result = ladder.run(client, progress=sys.stdout.isatty() and not arguments.quiet)
     except KeyboardInterrupt:
         print(f"{PROGRAM}: interrupted", file=sys.stderr)
         return 130

@@ -72,9 +72,9 @@ class Ladder:
         _farsound.check_settings(function, **settings)
         rungs = rung_names(distances)
         out_dir = pathlib.Path(os.path.abspath(out_dir))
-        out_dir.mkdir(parents=True, exist_ok=True)
         found = [(str(path), pathlib.Path(os.path.abspath(path))) for path in find_inputs(inputs)]
         jobs = plan_jobs([absolute for _, absolute in found], out_dir, rungs, secrets.token_hex(4))
+        out_dir.mkdir(parents=True, exist_ok=True)
         names = {str(absolute): given for given, absolute in found}
         settled = {}
         for index, job in enumerate(jobs):
@@ -87,16 +87,20 @@ class Ladder:
         return cls(jobs, settled, dict(settings), names)
 
     def run(self, client, progress=False):
-        """Renders the jobs not settled on the client's cluster and waits for all; a LadderResult."""
+        """Renders the jobs not settled on the client's cluster and waits for all; a LadderResult. The client may be
+        None when every job is settled."""
         import distributed
 
         outcomes = dict(self.settled)
-        futures = {client.submit(render_job, job, self.settings, pure=False): index
-                   for index, job in enumerate(self.jobs) if index not in self.settled}
+        pending = [index for index in range(len(self.jobs)) if index not in self.settled]
+        if not pending:
+            return LadderResult(tuple(outcomes[index] for index in range(len(self.jobs))))
+        futures = {client.submit(render_job, self.jobs[index], self.settings, pure=False): index for index in pending}
         try:
-            if progress and futures:
-                distributed.progress(list(futures))
-            for future in distributed.as_completed(list(futures)):
+            # The caller's client, not whichever Dask takes as its default.
+            if progress:
+                distributed.progress(list(futures), scheduler=client.scheduler.address)
+            for future in distributed.as_completed(list(futures), loop=client.loop):
                 index = futures[future]
                 job = self.jobs[index]
                 state, reason = _result_of(future)
@@ -131,9 +135,10 @@ def _result_of(future):
         return FAILED, "cancelled before it finished"
     error = future.exception()
     if isinstance(error, KilledWorker):
-        attempts = getattr(error, "allowed_failures", None)
-        tried = f" ({attempts + 1} attempts)" if isinstance(attempts, int) else ""
-        return FAILED, f"the worker rendering it died, and so did every worker that tried it again{tried} (KilledWorker)"
+        retries = getattr(error, "allowed_failures", None)
+        if not retries:
+            return FAILED, "its worker died while rendering it (KilledWorker)"
+        return FAILED, f"its worker died while rendering it, and so did the workers of its {retries} retries (KilledWorker)"
     return FAILED, f"{type(error).__name__}: {error}"
 
 

@@ -40,8 +40,7 @@ std::vector<std::tuple<std::string, std::string, std::string, std::string>> sett
 void addLadderSupport (py::module_& m)
 {
     m.def (
-        "distance_name", [] (const py::handle& distance) { return distanceName (normalisedDistance (distance)); },
-        py::arg ("distance"),
+        "distance_name", [] (const py::handle& distance) { return distanceName (normalisedDistance (distance)); }, py::arg ("distance"),
         "distance_name(distance) -> str: a ladder rung's name, one spelling per distance (\"300m\", \"1.5km\"); the distance "
         "as render() takes it.");
     m.def (

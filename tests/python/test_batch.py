@@ -137,13 +137,15 @@ def partial_files(folder):
 @pytest.mark.parametrize("allowed_failures", [0, 3], ids=["no retry: KilledWorker", "retried on another worker"])
 def test_a_worker_killed_while_rendering_leaves_no_partial_file(tmp_path, allowed_failures):
     source = tmp_path / "long.wav"
-    audio = noise_and_tone(30 * RATE, 2)
+    audio = noise_and_tone(40 * RATE, 2)  # rendered in about a second: long enough to be caught rendering
     soundfile.write(source, audio, RATE, subtype="FLOAT")
     out = tmp_path / "far"
     settings = dict(design="precise", travel="doppler")
 
     with dask.config.set({"distributed.scheduler.allowed-failures": allowed_failures}), \
             local_cluster() as running, Client(running) as client:
+        client.wait_for_workers(2, timeout=120)
+        pids = client.run(os.getpid)
         outcome = {}
         batch = threading.Thread(target=lambda: outcome.update(
             result=render_ladder(client, [source], out, ["3km"], **settings)))
@@ -155,18 +157,22 @@ def test_a_worker_killed_while_rendering_leaves_no_partial_file(tmp_path, allowe
         assert partial_files(out), "the render never started"
         busy = [address for address, keys in client.processing().items() if keys]
         assert len(busy) == 1
-        os.kill(client.run(os.getpid)[busy[0]], signal.SIGKILL)
-        assert not (out / "long@3km.wav").exists()  # killed before it finished
+        os.kill(pids[busy[0]], signal.SIGKILL)
         batch.join(timeout=240)
         assert not batch.is_alive()
+        # How often the scheduler gave the task to a worker: once more after the kill, when it may.
+        attempts = client.run_on_scheduler(
+            lambda dask_scheduler: sum(t.finish == "processing" for t in dask_scheduler.transition_log))
 
     assert partial_files(out) == []
     (result,) = outcome["result"].outcomes
     assert result.input == str(source)
     if allowed_failures == 0:
+        assert attempts == 1
         assert result.state == "failed" and "KilledWorker" in result.reason
         assert os.listdir(out) == []
     else:
+        assert attempts == 2
         assert result.state == "written"
         got, _ = soundfile.read(out / "long@3km.wav", dtype="float32")
         assert np.array_equal(got, farsound.render(audio, RATE, distance="3km", **settings))
