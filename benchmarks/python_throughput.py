@@ -105,7 +105,7 @@ def main():
                         help="the build tree with farsound-render and the VST3 plug-in (default: build/)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--files", type=int, default=8)
-    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--seconds", type=float, default=30.0)
     arguments = parser.parse_args()
     build = pathlib.Path(arguments.build)
     tool = build / "tools" / "farsound-render"
