@@ -50,10 +50,18 @@ def render_job(job, settings):
 def _write(file, audio, sample_rate, file_format, subtype):
     """The whole file, on the disk before it is renamed into place."""
     if subtype != "FLOAT":
-        audio = np.clip(audio, -1.0, 1.0)  # integer samples hold full scale; beyond it they would wrap
+        audio = _as_the_renderer_quantises(audio)
     soundfile.write(file, audio, sample_rate, subtype=subtype, format=file_format)
     file.flush()
     os.fsync(file.fileno())
+
+
+def _as_the_renderer_quantises(audio):
+    """32-bit integers as the renderer's writers make them of float samples (rounded to even from 32-bit full scale,
+    held at full scale beyond it), so that a 24-bit file, which keeps their top 24 bits, holds the renderer's samples.
+    """
+    scaled = np.rint(audio.astype(np.float64) * 2147483647.0)
+    return np.clip(scaled, -2147483648.0, 2147483647.0).astype(np.int32)
 
 
 def _remove(path):

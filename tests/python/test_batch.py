@@ -45,9 +45,10 @@ def run_batch(*arguments):
 
 
 def clips(folder):
-    """Two short clips (stereo float, mono 16-bit), a text file named .wav and a 3-channel file."""
+    """Three short clips (stereo float, mono 16-bit, 24-bit FLAC), a text file named .wav and a 3-channel file."""
     folder.mkdir()
     soundfile.write(folder / "door.wav", noise_and_tone(int(0.4 * RATE), 2), RATE, subtype="FLOAT")
+    soundfile.write(folder / "bell.flac", noise_and_tone(int(0.3 * RATE), 2, seed=5), RATE, subtype="PCM_24")
     soundfile.write(folder / "step.wav", noise_and_tone(int(0.3 * RATE), 1, seed=3)[:, 0], RATE, subtype="PCM_16")
     (folder / "notes.wav").write_text("not audio\n")
     soundfile.write(folder / "three.wav", noise_and_tone(4800, 3), RATE, subtype="FLOAT")
@@ -57,7 +58,7 @@ def clips(folder):
 def test_ladder_is_the_renderers_and_bad_files_fail_by_name(tmp_path, cluster, render_files):
     folder = clips(tmp_path / "sfx")
     expected = tmp_path / "expected"
-    rendered = render_files([folder / "door.wav", folder / "step.wav"],
+    rendered = render_files([folder / "bell.flac", folder / "door.wav", folder / "step.wav"],
                             ["--out-dir", expected, "--distances", "30m,300m,1.5km", *SETTINGS])
     assert rendered.returncode == 0, rendered.stderr
 
@@ -67,22 +68,23 @@ def test_ladder_is_the_renderers_and_bad_files_fail_by_name(tmp_path, cluster, r
     assert batch.returncode == 1, batch.stderr
     assert f"{folder / 'notes.wav'}: Error opening" in batch.stderr
     assert f"{folder / 'three.wav'}: audio: 3 channels; farsound takes mono or stereo" in batch.stderr
-    assert "wrote 6 of 12 files, 6 failed" in batch.stderr
+    assert "wrote 9 of 15 files, 6 failed" in batch.stderr
 
-    # The same names (no partial file, nothing for the bad files) and the same samples.
+    # The same names (no partial file, nothing for the bad files), formats and samples.
     assert sorted(os.listdir(out)) == sorted(os.listdir(expected))
-    assert len(os.listdir(out)) == 6
+    assert len(os.listdir(out)) == 9
     for name in os.listdir(expected):
         want, want_rate = soundfile.read(expected / name, dtype="float32")
         got, got_rate = soundfile.read(out / name, dtype="float32")
         assert got_rate == want_rate and got.shape == want.shape, name
         assert np.array_equal(got, want), f"{name}: largest difference {np.max(np.abs(got - want))}"
-        assert soundfile.info(str(out / name)).subtype == "FLOAT"
+        assert soundfile.info(str(out / name)).subtype == ("PCM_24" if name.endswith(".flac") else "FLOAT")
 
 
 def test_existing_outputs_are_skipped_unless_overwritten(tmp_path, cluster):
     folder = clips(tmp_path / "sfx")
     (folder / "notes.wav").unlink()
+    (folder / "bell.flac").unlink()
     out = tmp_path / "far"
     distances = ["30m", "1.5km"]
 
