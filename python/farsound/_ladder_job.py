@@ -34,11 +34,12 @@ def render_job(job, settings):
     with os.fdopen(descriptor, "w+b") as file:
         try:
             rendered = render(audio, sample_rate, distance=job.distance, **settings)
+        except Exception as error:  # the engine refuses the audio (3 channels) or its rate
+            return _failed(partial, file, _reason(error))
+        try:
             _write(file, rendered, sample_rate, *job.output_format)
-        except Exception as error:  # the engine refuses the audio (3 channels) or the rate; the disk is full
-            file.close()
-            _remove(partial)
-            return FAILED, _reason(error)
+        except Exception as error:  # the disk is full
+            return _failed(partial, file, f"cannot write {job.output}: {_reason(error)}")
     try:
         os.replace(partial, job.output)
     except OSError as error:
@@ -62,6 +63,12 @@ def _as_the_renderer_quantises(audio):
     """
     scaled = np.rint(audio.astype(np.float64) * 2147483647.0)
     return np.clip(scaled, -2147483648.0, 2147483647.0).astype(np.int32)
+
+
+def _failed(partial, file, reason):
+    file.close()
+    _remove(partial)
+    return FAILED, reason
 
 
 def _remove(path):
