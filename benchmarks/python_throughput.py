@@ -33,14 +33,16 @@ def noise_and_tone(seconds, seed):
     return (0.25 * rng.standard_normal((frames, 2)) + 0.3 * np.sin(2 * np.pi * 440.0 * t)[:, None]).astype(np.float32)
 
 
-def best_of(runs, work):
-    """The shortest of runs timings: the one least disturbed by other work on the machine."""
-    times = []
+def best_in_turn(runs, works):
+    """The shortest timing of each work, the works taken in turn run after run so that all see the same other work on
+    the machine: the timings least disturbed by it."""
+    times = [[] for _ in works]
     for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        for work, taken in zip(works, times):
+            start = time.perf_counter()
+            work()
+            taken.append(time.perf_counter() - start)
+    return [min(taken) for taken in times]
 
 
 def render_against_renderer(folder, tool, bundle, runs):
@@ -61,16 +63,17 @@ def render_against_renderer(folder, tool, bundle, runs):
         farsound.render(audio, RATE, **SETTINGS)
 
     audio, _ = soundfile.read(source, dtype="float32")
-    module = best_of(runs, through_module)
-    renderer = best_of(runs, through_renderer)
-    alone = best_of(runs, render_only)
-    print(f"60 s stereo, {', '.join(f'{k}={v}' for k, v in SETTINGS.items())} (best of {runs}):")
+    renderer, module, alone = best_in_turn(runs, [through_renderer, through_module, render_only])
+    print(f"60 s stereo, {', '.join(f'{k}={v}' for k, v in SETTINGS.items())} (best of {runs}, taken in turn):")
     print(f"  farsound-render file to file      {renderer:7.3f} s")
     print(f"  farsound.render file to file      {module:7.3f} s   ratio {module / renderer:.2f}x (goal <= 1.1x)")
     print(f"  farsound.render alone (no files)  {alone:7.3f} s   ratio {alone / renderer:.2f}x")
 
 
 def batch_on_one_and_two_workers(folder, files, seconds, runs):
+    """Both clusters up at once and their runs taken in turn, so that both see the same other work on the machine."""
+    import contextlib
+
     from distributed import Client, LocalCluster
 
     from farsound.batch import render_ladder
@@ -80,30 +83,32 @@ def batch_on_one_and_two_workers(folder, files, seconds, runs):
     for i in range(files):
         soundfile.write(clips / f"clip{i}.wav", noise_and_tone(seconds, 10 + i), RATE, subtype="FLOAT")
     distances = ["30m", "300m"]
-    timings = {}
-    for workers in (1, 2):
-        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0",
-                          silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
-            out = folder / f"far{workers}"
-            render_ladder(client, clips / "clip0.wav", out, distances[:1], overwrite=True)  # the workers warmed up
-
-            def ladder():
-                result = render_ladder(client, clips, out, distances, overwrite=True, **AIR)
+    with contextlib.ExitStack() as stack:
+        clients = {}
+        for workers in (1, 2):
+            cluster = stack.enter_context(LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                                       dashboard_address=":0", silence_logs=logging.ERROR))
+            clients[workers] = stack.enter_context(Client(cluster))
+            render_ladder(clients[workers], clips / "clip0.wav", folder / "warm-up", distances[:1], overwrite=True)
+        timings = {1: [], 2: []}
+        for _ in range(runs):
+            for workers, client in clients.items():
+                start = time.perf_counter()
+                result = render_ladder(client, clips, folder / f"far{workers}", distances, overwrite=True, **AIR)
+                timings[workers].append(time.perf_counter() - start)
                 assert result.ok and len(result.written) == files * len(distances), result.failed
-
-            timings[workers] = best_of(runs, ladder)
-    tasks = files * len(distances)
-    print(f"farsound.batch, {files} files of {seconds} s stereo x {len(distances)} distances = {tasks} tasks "
-          f"(best of {runs}):")
-    print(f"  one worker    {timings[1]:7.3f} s")
-    print(f"  two workers   {timings[2]:7.3f} s   {timings[1] / timings[2]:.2f}x faster (goal >= 1.7x)")
+    one, two = min(timings[1]), min(timings[2])
+    print(f"farsound.batch, {files} files of {seconds:g} s stereo x {len(distances)} distances = "
+          f"{files * len(distances)} tasks (best of {runs}, taken in turn):")
+    print(f"  one worker    {one:7.3f} s")
+    print(f"  two workers   {two:7.3f} s   {one / two:.2f}x faster (goal >= 1.7x)")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=str(pathlib.Path(__file__).resolve().parents[1] / "build"),
                         help="the build tree with farsound-render and the VST3 plug-in (default: build/)")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--files", type=int, default=8)
     parser.add_argument("--seconds", type=float, default=30.0)
     arguments = parser.parse_args()
