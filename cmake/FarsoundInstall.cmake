@@ -1,7 +1,11 @@
 # cmake --install: the plug-in bundles where Linux hosts look for them, the renderer and its
-# manual page.
-#   cmake --install build                  ~/.vst3, ~/.lv2, ~/.local/bin, ~/.local/share/man
-#   cmake --install build --prefix P       P/lib/vst3, P/lib/lv2, P/bin, P/share/man
+# manual page, and the Python module where the Python it was built for finds it.
+#   cmake --install build                  ~/.vst3, ~/.lv2, ~/.local/bin, ~/.local/share/man,
+#                                          ~/.local/lib/python3.X/site-packages
+#   cmake --install build --prefix P       P/lib/vst3, P/lib/lv2, P/bin, P/share/man,
+#                                          P/lib/python3.X/dist-packages (Debian's place under
+#                                          /usr/local); under /usr (the package)
+#                                          /usr/lib/python3/dist-packages
 # An explicit --prefix always wins, also when it names the default prefix. A tree first
 # configured with CMAKE_INSTALL_PREFIX installs under that prefix; FARSOUND_INSTALL_FOR_USER
 # chooses explicitly.
@@ -40,6 +44,22 @@ farsound_gzip("${CMAKE_BINARY_DIR}/docs/farsound-render.1" "${farsound_man_page}
 farsound_gzip("${CMAKE_BINARY_DIR}/docs/changelog" "${farsound_changelog}")
 add_custom_target(farsound_install_docs ALL DEPENDS "${farsound_man_page}" "${farsound_changelog}")
 
+# The Python package: its .py files and the extension, for the Python it was built for.
+set(farsound_python_install 0)
+set(farsound_python_files)
+set(farsound_python_extension)
+set(farsound_python_version)
+set(farsound_python_extension_name)
+if(FARSOUND_BUILD_PYTHON)
+    set(farsound_python_install 1)
+    foreach(source ${FARSOUND_PYTHON_SOURCES})
+        string(APPEND farsound_python_files " \"${source}\"")
+    endforeach()
+    set(farsound_python_extension "$<TARGET_FILE:_farsound>")
+    set(farsound_python_extension_name "$<TARGET_FILE_NAME:_farsound>")
+    set(farsound_python_version "${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}")
+endif()
+
 # --prefix reaches the install script as a cache entry; without it the script sets the
 # configured prefix as a plain variable.
 install(CODE "
@@ -63,12 +83,27 @@ install(CODE "
          FILES \"$<TARGET_FILE:farsound-render>\")
     file(INSTALL DESTINATION \"\${farsound_share_root}/share/man/man1\" TYPE FILE
          FILES \"${farsound_man_page}\")
+    if(${farsound_python_install} EQUAL 1)
+        if(farsound_share_root STREQUAL \"/usr\")
+            set(farsound_python_dir \"/usr/lib/python3/dist-packages/farsound\")
+        elseif(farsound_share_root STREQUAL \"\$ENV{HOME}/.local\")
+            set(farsound_python_dir \"\${farsound_share_root}/lib/python${farsound_python_version}/site-packages/farsound\")
+        else()
+            set(farsound_python_dir \"\${farsound_share_root}/lib/python${farsound_python_version}/dist-packages/farsound\")
+        endif()
+        file(INSTALL DESTINATION \"\${farsound_python_dir}\" TYPE FILE FILES ${farsound_python_files})
+        file(INSTALL DESTINATION \"\${farsound_python_dir}\" TYPE SHARED_LIBRARY FILES \"${farsound_python_extension}\")
+    endif()
 
     # --strip (and a package build) strips what the plain file copies above installed.
+    set(farsound_python_binary)
+    if(${farsound_python_install} EQUAL 1)
+        set(farsound_python_binary \"\${farsound_python_dir}/${farsound_python_extension_name}\")
+    endif()
     if(CMAKE_INSTALL_DO_STRIP)
         foreach(binary \"\${farsound_vst3_dir}/Farsound.vst3/Contents/${JUCE_TARGET_ARCHITECTURE}-linux/Farsound.so\"
                        \"\${farsound_lv2_dir}/Farsound.lv2/libFarsound.so\"
-                       \"\${farsound_share_root}/bin/farsound-render\")
+                       \"\${farsound_share_root}/bin/farsound-render\" \${farsound_python_binary})
             execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\$ENV{DESTDIR}\${binary}\")
         endforeach()
     endif()

@@ -4,6 +4,7 @@
 
 #include "ArgumentError.h"
 #include "AudioArrays.h"
+#include "LadderSupport.h"
 #include "PythonArguments.h"
 #include "Rendering.h"
 #include "StreamingEngine.h"
@@ -61,4 +62,5 @@ PYBIND11_MODULE (_farsound, m)
         .def_property_readonly ("sample_rate", &StreamingEngine::sampleRate)
         .def_property_readonly ("channels", &StreamingEngine::channels)
         .def_property_readonly ("max_block", &StreamingEngine::maxBlock);
+    addLadderSupport (m);
 }

@@ -43,6 +43,19 @@ def render_tool():
     return run
 
 
+@pytest.fixture(scope="session")
+def render_files():
+    """farsound-render over files with options (a ladder: --out-dir, --distances), through the VST3 bundle."""
+    tool = _built("FARSOUND_RENDER", "tools/farsound-render")
+    bundle = _built("FARSOUND_VST3", "Farsound_artefacts/Release/VST3/Farsound.vst3")
+
+    def run(inputs, options):
+        return subprocess.run([str(tool), *map(str, inputs), "--plugin", str(bundle), "--quiet", *options],
+                              capture_output=True, text=True, timeout=300)
+
+    return run
+
+
 def noise_and_tone(frames, channels, seed=7):
     """Noise and a tone: broadband, so every section of the cascade is heard."""
     rng = np.random.default_rng(seed)

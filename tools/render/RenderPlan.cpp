@@ -2,6 +2,7 @@
 
 #include "PassByPlacement.h"
 #include "dsp/ParameterScales.h"
+#include "motion/LadderNames.h"
 
 #include <cmath>
 #include <filesystem>
@@ -28,7 +29,7 @@ juce::String findRepeatedArgument (const RenderOptions& options)
     for (size_t i = 0; i < options.distances.size(); ++i)
         for (size_t j = i + 1; j < options.distances.size(); ++j)
             if (distanceName (options.distances[i]) == distanceName (options.distances[j]))
-                return distanceName (options.distances[i]) + " is given twice in --distances";
+                return juce::String (distanceName (options.distances[i])) + " is given twice in --distances";
     return {};
 }
 
@@ -40,20 +41,6 @@ juce::String findOutputCollision (const std::vector<RenderJob>& jobs)
                 return jobs[i].inputName + " and " + jobs[j].inputName + " would both be written to " + jobs[i].output.getFullPathName()
                        + "; render them into different folders";
     return {};
-}
-
-juce::String distanceName (float value)
-{
-    // Metres to a tenth below a kilometre, kilometres to a metre above, without trailing zeros.
-    const double metres = scales::metresForNormalisedDistance (value);
-    auto trimmed = [] (double number, int decimals, const char* unit) {
-        auto text = juce::String (number, decimals);
-        if (text.containsChar ('.'))
-            text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-        return text + unit;
-    };
-    const double tenths = std::round (metres * 10.0) / 10.0;
-    return tenths < 1000.0 ? trimmed (tenths, 1, "m") : trimmed (std::round (metres) / 1000.0, 3, "km");
 }
 
 int defaultBits (const juce::String& format)
@@ -139,21 +126,22 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
         // The input's own extension when its format is kept (.aif stays .aif).
         const auto extension = options.format.isEmpty() && format.isNotEmpty() ? file.getFileExtension().substring (1)
                                                                                : (format.isNotEmpty() ? format : juce::String ("wav"));
-        auto named = [&] (const juce::String& stem) {
+        auto named = [&] (const juce::String& fileName) {
             auto job = base (input);
             job.format = format.isNotEmpty() ? format : juce::String ("wav");
-            job.output = options.outDir.getChildFile (stem + "." + extension);
+            job.output = options.outDir.getChildFile (fileName);
             job.outputName = job.output.getFullPathName();
             return job;
         };
         if (options.distances.empty())
         {
-            jobs.push_back (named (file.getFileNameWithoutExtension()));
+            jobs.push_back (named (file.getFileNameWithoutExtension() + "." + extension));
             continue;
         }
         for (float step : options.distances)
         {
-            auto job = named (file.getFileNameWithoutExtension() + "@" + distanceName (step));
+            auto job = named (juce::String::fromUTF8 (
+                ladderFileName (file.getFileNameWithoutExtension().toStdString(), step, extension.toStdString()).c_str()));
             job.parameters[Parameter::distance] = step;
             jobs.push_back (job);
         }

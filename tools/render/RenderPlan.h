@@ -35,7 +35,7 @@ Travel travelOf (const RenderJob& job);
 bool needsInputLength (const RenderJob& job);
 
 // The outputs the options ask for: one per input, or one per input and ladder distance in the
-// output folder, named <stem>.<ext> or <stem>@<distance>.<ext>.
+// output folder, named <stem>.<ext> or <stem>@<distance>.<ext> (ladderFileName).
 std::vector<RenderJob> planJobs (const RenderOptions& options);
 
 // Whether two paths name one file (through "..", links), as far as the file system tells.
@@ -48,10 +48,6 @@ juce::String findRepeatedArgument (const RenderOptions& options);
 // Two jobs that would write the same output (two inputs of one stem into one folder): a
 // message naming both inputs and the output, or empty when every output is distinct.
 juce::String findOutputCollision (const std::vector<RenderJob>& jobs);
-
-// A ladder rung's name for a normalised distance, one spelling per distance: "300m", "1km",
-// "1.5km", "299.9m" (984ft).
-juce::String distanceName (float value);
 
 // The sample format an output gets without --bits: 32-bit float WAV, 24-bit AIFF and FLAC.
 int defaultBits (const juce::String& format);
