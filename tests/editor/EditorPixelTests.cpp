@@ -2,6 +2,9 @@
 #include "ProcessorFixture.h"
 #include "editor/EditorLayout.h"
 #include "editor/Palette.h"
+#include "../dsp/GroundReference.h"
+
+#include <algorithm>
 
 using namespace testing_support;
 using namespace farsound::palette;
@@ -291,4 +294,41 @@ TEST (EditorPixels, TheFloorsLabelIsClearOfTheCurve)
     EXPECT_GT (ink, 40);
     // Whole: its text ends clear of the bottom of its box, where the graph's component ends.
     EXPECT_LE (inkedRows (image, label).back(), label.getBottom() - 3);
+}
+
+// The realised line shows the ground: 20 m over grass at the default heights, the line lies the
+// closed form's excess attenuation (SciPy's evaluation) under the target at the first dip,
+// 350 Hz, within 1 dB; without the ground (Precise) it lies on the target.
+TEST (EditorPixels, TheRealisedLineShowsTheGround)
+{
+    const auto& dip = *std::find_if (
+        std::begin (groundReference::excessCases), std::end (groundReference::excessCases),
+        [] (const auto& e) { return e.ground == (int) farsound::Ground::grass && e.r1 == 20.0 && e.hs == 1.8 && e.hl == 1.5; });
+    const auto nearest = (size_t) (std::min_element (
+                                       std::begin (groundReference::referenceHz), std::end (groundReference::referenceHz),
+                                       [&] (double a, double b) { return std::abs (a - dip.firstDipHz) < std::abs (b - dip.firstDipHz); })
+                                   - std::begin (groundReference::referenceHz));
+    const double pixelsPerDb = graph.getHeight() / 30.0;
+    const int x = graphX ((float) groundReference::referenceHz[nearest]);
+    for (const auto ground : { farsound::Ground::off, farsound::Ground::grass })
+    {
+        FarsoundAudioProcessor p;
+        setParam (p, "design", 1.0f);
+        setParam (p, "distance", distanceForMetres (20.0));
+        setParam (p, "ground", farsound::normalisedChoice (farsound::Parameter::ground, (int) ground));
+        Editor editor (p);
+        const auto image = snapshot (editor);
+        const auto target = curveRows (image, x);
+        const auto realised = realisedRows (image, x);
+        ASSERT_FALSE (target.empty());
+        if (ground == farsound::Ground::off)
+        {
+            for (int row : realised) // hidden under the target but for its edges
+                EXPECT_LE (std::min (std::abs (row - target.front()), std::abs (row - target.back())), 2) << row;
+            continue;
+        }
+        ASSERT_FALSE (realised.empty());
+        const double below = 0.5 * (realised.front() + realised.back()) - 0.5 * (target.front() + target.back());
+        EXPECT_NEAR (below, -dip.excessDb[nearest] * pixelsPerDb, pixelsPerDb + 2.0);
+    }
 }

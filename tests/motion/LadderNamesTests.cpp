@@ -13,9 +13,9 @@ TEST (LadderNames, MetresToATenthBelowAKilometreAndKilometresToAMetreAbove)
         double metres;
         const char* name;
     } cases[] = {
-        { 30.0, "30m" },           { 2.5, "2.5m" },           { 299.94, "299.9m" },  { 299.96, "300m" }, // a tenth, no trailing zero
-        { 299.9232, "299.9m" },    { 999.93, "999.9m" },      { 999.97, "1km" },     { 1000.0, "1km" },  // 984 ft; the change of unit
-        { 1500.0, "1.5km" },       { 1234.4, "1.234km" },     { 3000.0, "3km" },     { 20000.0, "20km" },
+        { 30.0, "30m" },          { 2.5, "2.5m" },       { 299.94, "299.9m" }, { 299.96, "300m" }, // a tenth, no trailing zero
+        { 299.9232, "299.9m" },   { 999.93, "999.9m" },  { 999.97, "1km" },    { 1000.0, "1km" },  // 984 ft; the change of unit
+        { 1500.0, "1.5km" },      { 1234.4, "1.234km" }, { 3000.0, "3km" },    { 20000.0, "20km" },
         { 32186.88, "32.187km" }, // 20 miles, the farthest
     };
     for (const auto& c : cases)

@@ -87,6 +87,10 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWrites)
             setParam (p, "altitude", phase);
             setParam (p, "design", (float) ((block / 100) % 2)); // Classic and Precise, switched
             setParam (p, "travel", (float) ((block / 40) % 3) / 2.0f);
+            // The ground through its six choices (on and off again), its heights moving.
+            setParam (p, "ground", (float) ((block / 30) % 6) / 5.0f);
+            setParam (p, "sourceHeight", phase);
+            setParam (p, "listenerHeight", 1.0f - phase);
             p.getTravelMemory().service();
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
@@ -121,6 +125,9 @@ TEST (RealtimeSafety, TheEngineAloneNeitherAllocatesNorBlocks)
             rig.set ("altitude", phase);
             rig.set ("design", (float) ((b / 100) % 2));
             rig.set ("travel", (float) ((b / 40) % 3) / 2.0f);
+            rig.set ("ground", (float) ((b / 30) % 6) / 5.0f);
+            rig.set ("sourceHeight", phase);
+            rig.set ("listenerHeight", 1.0f - phase);
             rig.memory.service();
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < 512; ++i)

@@ -48,6 +48,7 @@ TEST (Concurrency, AudioThreadAlongsideEditorAndState)
             editor.getSlider (step).setValue (0.05 * (round % 20), juce::sendNotificationSync);
             editor.getLocationChooser().setSelectedId (1 + (round + step) % 16, juce::sendNotificationSync);
             testing_support::setParam (p, "travel", (float) ((round + step) % 3) / 2.0f);
+            testing_support::setParam (p, "ground", (float) ((round + step) % 6) / 5.0f);
             p.getTravelMemory().service();
             if (step == 2)
                 p.getStateInformation (state);
