@@ -71,9 +71,8 @@ def render_against_renderer(folder, tool, bundle, runs):
 
 
 def batch_on_one_and_two_workers(folder, files, seconds, runs):
-    """Both clusters up at once and their runs taken in turn, so that both see the same other work on the machine."""
-    import contextlib
-
+    """The two clusters taken in turn, run after run, each up alone while it is timed (an idle cluster's scheduler,
+    nannies and heartbeats would take from the other's two cores); start-up and a warm-up task are not timed."""
     from distributed import Client, LocalCluster
 
     from farsound.batch import render_ladder
@@ -83,16 +82,12 @@ def batch_on_one_and_two_workers(folder, files, seconds, runs):
     for i in range(files):
         soundfile.write(clips / f"clip{i}.wav", noise_and_tone(seconds, 10 + i), RATE, subtype="FLOAT")
     distances = ["30m", "300m"]
-    with contextlib.ExitStack() as stack:
-        clients = {}
+    timings = {1: [], 2: []}
+    for _ in range(runs):
         for workers in (1, 2):
-            cluster = stack.enter_context(LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                                                       dashboard_address=":0", silence_logs=logging.ERROR))
-            clients[workers] = stack.enter_context(Client(cluster))
-            render_ladder(clients[workers], clips / "clip0.wav", folder / "warm-up", distances[:1], overwrite=True)
-        timings = {1: [], 2: []}
-        for _ in range(runs):
-            for workers, client in clients.items():
+            with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0",
+                              silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
+                render_ladder(client, clips / "clip0.wav", folder / "warm-up", distances[:1], overwrite=True)
                 start = time.perf_counter()
                 result = render_ladder(client, clips, folder / f"far{workers}", distances, overwrite=True, **AIR)
                 timings[workers].append(time.perf_counter() - start)
