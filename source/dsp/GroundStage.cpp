@@ -1,6 +1,6 @@
 #include "GroundStage.h"
 
-#include "DoubleLanes.h"
+#include "FloatLanes.h"
 #include "ExactlyEqual.h"
 #include "GroundGeometry.h"
 #include "GroundReflectionDesign.h"
@@ -15,11 +15,12 @@ void GroundStage::prepare (double sampleRate, int numChannels)
     rate = sampleRate;
     channels = std::clamp (numChannels, 0, maxChannels);
     basis.prepare (rate);
+    poleLanes = {};
     for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
         for (int c = 0; c < 2; ++c)
         {
-            poleLanes.re[k][c] = basis.poles()[k].real();
-            poleLanes.im[k][c] = basis.poles()[k].imag();
+            poleLanes.re[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].real();
+            poleLanes.im[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].imag();
         }
     std::int64_t length = 4;
     while ((double) length < longestDelaySeconds * rate + 4.0)
@@ -32,15 +33,14 @@ void GroundStage::prepare (double sampleRate, int numChannels)
 
 void GroundStage::fill (Lanes& lanes, const GroundReflectionCoefficients& c) const noexcept
 {
-    for (int lane = 0; lane < 2; ++lane)
-    {
-        lanes.direct[lane] = c.direct;
-        for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
+    lanes = {};
+    lanes.direct = c.direct;
+    for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
+        for (int lane = 0; lane < 2; ++lane)
         {
-            lanes.re[k][lane] = c.re[k] * basis.inputScales()[k];
-            lanes.im[k][lane] = c.im[k] * basis.inputScales()[k];
+            lanes.re[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.re[k] * basis.inputScales()[k]);
+            lanes.im[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.im[k] * basis.inputScales()[k]);
         }
-    }
 }
 
 void GroundStage::refreshLanes() noexcept
@@ -54,9 +54,9 @@ void GroundStage::clearMemory() noexcept
     for (auto& r : ring)
         std::fill (r.begin(), r.end(), 0.0f);
     written = 0;
-    for (int k = 0; k < GroundFitBasis::polePairs; ++k)
-        for (int c = 0; c < 2; ++c)
-            stateRe[k][c] = stateIm[k][c] = 0.0;
+    for (int g = 0; g < groups; ++g)
+        for (int lane = 0; lane < 4; ++lane)
+            stateRe[g][lane] = stateIm[g][lane] = 0.0f;
 }
 
 void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) noexcept
@@ -197,7 +197,8 @@ double GroundStage::read (int channel) const noexcept
 template <int numChannels>
 void GroundStage::process (float* const* io, int start, int count) noexcept
 {
-    using L = lanes::Two; // the channels side by side
+    using F = lanes::Four;
+    alignas (16) static constexpr float zeros[4] {};
     samplesSinceAim += count;
     for (int j = start; j < start + count; ++j)
     {
@@ -211,30 +212,43 @@ void GroundStage::process (float* const* io, int start, int count) noexcept
 
         if (! exactlyEqual (delay, readDelay))
             setReadWeights (delay);
-        alignas (16) double in[2] {};
+        double in[2] {};
         for (int c = 0; c < numChannels; ++c)
             in[c] = read (c);
-        const L x = L::load (in);
-        // The states are kept divided by each pole's input scale, whose product the weights
-        // carry (Lanes): one multiplication fewer per pole.
+        alignas (16) const float quad[4] { (float) in[0], (float) in[1], (float) in[0], (float) in[1] };
+        const F x = F::load (quad);
+        // The states are kept divided by each pole's input scale, whose product the weights carry
+        // (Lanes): one multiplication fewer per pole.
         const bool ramping = t < 1.0;
-        L yTo = L::load (toLanes.direct) * x, yFrom = L::load (fromLanes.direct) * x;
-        for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
+        F yTo = F::load (zeros), yFrom = F::load (zeros);
+        for (int g = 0; g < groups; ++g)
         {
-            const L pr = L::load (poleLanes.re[k]), pi = L::load (poleLanes.im[k]);
-            const L sr = L::load (stateRe[k]), si = L::load (stateIm[k]);
-            const L nr = pr * sr - pi * si + x;
-            const L ni = pi * sr + pr * si;
-            nr.store (stateRe[k]);
-            ni.store (stateIm[k]);
-            yTo = yTo + L::load (toLanes.re[k]) * nr + L::load (toLanes.im[k]) * ni;
+            const F pr = F::load (poleLanes.re[g]), pi = F::load (poleLanes.im[g]);
+            const F sr = F::load (stateRe[g]), si = F::load (stateIm[g]);
+            const F nr = pr * sr - pi * si + x;
+            const F ni = pi * sr + pr * si;
+            nr.store (stateRe[g]);
+            ni.store (stateIm[g]);
+            yTo = yTo + F::load (toLanes.re[g]) * nr + F::load (toLanes.im[g]) * ni;
         }
         if (ramping)
-            for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
-                yFrom = yFrom + L::load (fromLanes.re[k]) * L::load (stateRe[k]) + L::load (fromLanes.im[k]) * L::load (stateIm[k]);
-        const L y = ramping ? yFrom + L::broadcast (t) * (yTo - yFrom) : yTo;
+            for (int g = 0; g < groups; ++g)
+                yFrom = yFrom + F::load (fromLanes.re[g]) * F::load (stateRe[g]) + F::load (fromLanes.im[g]) * F::load (stateIm[g]);
+        double y[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            const double bankTo = (double) yTo.at (c) + (double) yTo.at (c + 2);
+            const double yNew = toLanes.direct * in[c] + bankTo;
+            if (! ramping)
+            {
+                y[c] = yNew;
+                continue;
+            }
+            const double yOld = fromLanes.direct * in[c] + (double) yFrom.at (c) + (double) yFrom.at (c + 2);
+            y[c] = yOld + t * (yNew - yOld);
+        }
         for (int c = 0; c < numChannels; ++c)
-            io[c][j] += (float) y.at (c);
+            io[c][j] += (float) y[c];
     }
     // Faded out: off until turned on again.
     if (fadingOut && rampPosition == rampLength)

@@ -76,13 +76,16 @@ private:
     int channels = 0;
     GroundFitBasis basis;
 
-    // Weights or poles with each value twice, once per channel's lane, ready to load; the
-    // weights multiplied by their pole's input scale (the states are kept without it).
+    // The bank runs two poles for both channels in four single-precision lanes: pole pairs 2g
+    // and 2g + 1 of group g, as (pole 2g: left, right; pole 2g + 1: left, right). Weights and
+    // poles are laid out so, ready to load; the weights multiplied by their pole's input scale
+    // (the states are kept without it).
+    static constexpr int groups = (GroundFitBasis::polePairs + 1) / 2;
     struct Lanes
     {
-        alignas (16) double direct[2] {};
-        alignas (16) double re[GroundFitBasis::polePairs][2] {};
-        alignas (16) double im[GroundFitBasis::polePairs][2] {};
+        double direct = 0.0;
+        alignas (16) float re[groups][4] {};
+        alignas (16) float im[groups][4] {};
     };
     void fill (Lanes& lanes, const GroundReflectionCoefficients& c) const noexcept;
     void refreshLanes() noexcept;
@@ -105,8 +108,8 @@ private:
     double readDelay = -1.0;
     std::int64_t readBack = 0;
     double weights[4] {};
-    // The filter's states, per pole pair the channels side by side.
-    alignas (16) double stateRe[GroundFitBasis::polePairs][2] {};
-    alignas (16) double stateIm[GroundFitBasis::polePairs][2] {};
+    // The filter's states, in the bank's lanes.
+    alignas (16) float stateRe[groups][4] {};
+    alignas (16) float stateIm[groups][4] {};
 };
 } // namespace farsound
