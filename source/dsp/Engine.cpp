@@ -38,7 +38,7 @@ void Engine::prepare (double sampleRate, int numChannels, const ParameterValues&
     travelMemory = memory;
     if (travelMemory != nullptr)
         travelMemory->prepare (std::clamp (numChannels, 1, maxChannels), rate);
-    ground.prepare (rate, std::clamp (numChannels, 1, maxChannels));
+    ground.prepare (rate);
 
     startFrom (values);
 }

@@ -10,10 +10,9 @@
 
 namespace farsound
 {
-void GroundStage::prepare (double sampleRate, int numChannels)
+void GroundStage::prepare (double sampleRate)
 {
     rate = sampleRate;
-    channels = std::clamp (numChannels, 0, maxChannels);
     basis.prepare (rate);
     poleLanes = {};
     for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
@@ -234,21 +233,17 @@ void GroundStage::process (float* const* io, int start, int count) noexcept
         if (ramping)
             for (int g = 0; g < groups; ++g)
                 yFrom = yFrom + F::load (fromLanes.re[g]) * F::load (stateRe[g]) + F::load (fromLanes.im[g]) * F::load (stateIm[g]);
-        double y[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            const double bankTo = (double) yTo.at (c) + (double) yTo.at (c + 2);
-            const double yNew = toLanes.direct * in[c] + bankTo;
-            if (! ramping)
-            {
-                y[c] = yNew;
-                continue;
-            }
-            const double yOld = fromLanes.direct * in[c] + (double) yFrom.at (c) + (double) yFrom.at (c + 2);
-            y[c] = yOld + t * (yNew - yOld);
-        }
         for (int c = 0; c < numChannels; ++c)
-            io[c][j] += (float) y[c];
+        {
+            const double yNew = toLanes.direct * in[c] + (double) yTo.at (c) + (double) yTo.at (c + 2);
+            double y = yNew;
+            if (ramping)
+            {
+                const double yOld = fromLanes.direct * in[c] + (double) yFrom.at (c) + (double) yFrom.at (c + 2);
+                y = yOld + t * (yNew - yOld);
+            }
+            io[c][j] += (float) y;
+        }
     }
     // Faded out: off until turned on again.
     if (fadingOut && rampPosition == rampLength)

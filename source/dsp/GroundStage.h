@@ -30,8 +30,8 @@ struct GroundScene
     double speedOfSound = 343.0; // m/s
     // The rate at which the direct path's travel time grows (seconds per second: the source's
     // speed away from the listener over c) when the travel delay glides after this stage, else 0.
-    // The reflection is added at the direct sound's emission time, so its delay there is its
-    // extra travel time divided by 1 + this.
+    // The reflection is added at the direct sound's emission time, where its delay d solves
+    // d (1 + this) = its extra travel time at te - d.
     double travelTimeSlope = 0.0;
     const AirTerms* air = nullptr;
 };
@@ -45,8 +45,8 @@ public:
     static constexpr double longestDelaySeconds = 0.7;
     static constexpr int rampLength = 63; // samples: the engine's redesign interval
 
-    // Not the audio thread: memory for the rate and channels, the stage silent and off.
-    void prepare (double sampleRate, int numChannels);
+    // Not the audio thread: memory for the rate (and up to maxChannels), the stage silent and off.
+    void prepare (double sampleRate);
 
     // Audio thread: the delay line silent, the filters at rest, the scene taken at once.
     void restart (const GroundScene& scene) noexcept;
@@ -61,10 +61,6 @@ public:
     template <int numChannels>
     void process (float* const* channels, int start, int count) noexcept;
 
-    // Any thread while the audio thread does not run: the delay the reflection is read at once
-    // the ramp under way ends, in samples.
-    double aimedDelaySamples() const noexcept { return delayTo; }
-
 private:
     void design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) noexcept;
     void clearMemory() noexcept;
@@ -73,7 +69,6 @@ private:
     double read (int channel) const noexcept;
 
     double rate = 48000.0;
-    int channels = 0;
     GroundFitBasis basis;
 
     // The bank runs two poles for both channels in four single-precision lanes: pole pairs 2g
