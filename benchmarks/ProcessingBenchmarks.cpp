@@ -239,39 +239,12 @@ BENCHMARK_CAPTURE (ProcessMoving, PreciseMono96k, precise, 0.2f, 0.25f, 96000.0,
 BENCHMARK_CAPTURE (ProcessMoving, ClassicOutsideDiagnosticWindow, classic, 0.47f, 0.01f)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessMoving, ClassicInsideDiagnosticWindow, classic, 0.495f, 0.01f)->Unit (benchmark::kMicrosecond);
 
-// The travel time: off, and the Doppler delay with the distance moving every block (the same
-// motion of the distance alone as above), the Classic design in both.
-static void ProcessTravel (benchmark::State& state, float travel)
+// The Classic design at 48 kHz stereo with one parameter set (a choice, as its normalised value)
+// and the distance still or moving every block (the same motion of the distance alone as above).
+static void ProcessWith (benchmark::State& state, farsound::Parameter parameter, float value, bool moving)
 {
     FarsoundAudioProcessor p;
-    setParam (p, farsound::idOf (farsound::Parameter::travel), travel);
-    p.prepareToPlay (sampleRate, blockSize);
-    const auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    int block = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        setParam (p, "distance", 0.2f + 0.25f * (float) (block++ % 2000) / 2000.0f);
-        buffer.makeCopyOf (input, true);
-        state.ResumeTiming();
-
-        p.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportShareOfRealTime (state);
-}
-BENCHMARK_CAPTURE (ProcessTravel, OffMoving, 0.0f)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (ProcessTravel, DopplerMoving, 0.5f)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (ProcessTravel, DelayMoving, 1.0f)->Unit (benchmark::kMicrosecond);
-
-// The ground's reflection (grass, the default heights) with the Classic design, steady and with
-// the distance moving as in ProcessMoving/ClassicDistanceOnly; beside them the same without it.
-static void ProcessGround (benchmark::State& state, farsound::Ground ground, bool moving)
-{
-    FarsoundAudioProcessor p;
-    setParam (p, farsound::idOf (farsound::Parameter::ground), farsound::normalisedChoice (farsound::Parameter::ground, (int) ground));
+    setParam (p, farsound::idOf (parameter), value);
     p.prepareToPlay (sampleRate, blockSize);
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -289,6 +262,22 @@ static void ProcessGround (benchmark::State& state, farsound::Ground ground, boo
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportShareOfRealTime (state);
+}
+
+// The travel time: off, Doppler and Delay with the distance moving.
+static void ProcessTravel (benchmark::State& state, farsound::Travel travel)
+{
+    ProcessWith (state, farsound::Parameter::travel, farsound::normalisedChoice (farsound::Parameter::travel, (int) travel), true);
+}
+BENCHMARK_CAPTURE (ProcessTravel, OffMoving, farsound::Travel::off)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessTravel, DopplerMoving, farsound::Travel::doppler)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (ProcessTravel, DelayMoving, farsound::Travel::delay)->Unit (benchmark::kMicrosecond);
+
+// The ground's reflection (grass, the default heights), steady and with the distance moving;
+// beside them the same without it.
+static void ProcessGround (benchmark::State& state, farsound::Ground ground, bool moving)
+{
+    ProcessWith (state, farsound::Parameter::ground, farsound::normalisedChoice (farsound::Parameter::ground, (int) ground), moving);
 }
 BENCHMARK_CAPTURE (ProcessGround, OffSteady, farsound::Ground::off, false)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (ProcessGround, GrassSteady, farsound::Ground::grass, false)->Unit (benchmark::kMicrosecond);

@@ -43,6 +43,13 @@ double airDelaySeconds (const GroundReflectionInputs& in) noexcept
     return -std::arg (airFactor (in, f)) / (2.0 * 3.14159265358979323846 * f);
 }
 
+GroundReflectionInputs groundReflectionInputs (Ground ground, double directMetres, double sourceHeightMetres, double listenerHeightMetres,
+                                               double speedOfSound, const AirTerms* air) noexcept
+{
+    const auto path = groundPath (directMetres, sourceHeightMetres, listenerHeightMetres);
+    return { path, ground, sphericalSpreadingRatio (path), speedOfSound, air };
+}
+
 double reflectionDelaySeconds (const GroundReflectionInputs& in) noexcept
 {
     return (in.path.reflected - in.path.direct) / sanitisedSpeed (in.speedOfSound) - airDelaySeconds (in);

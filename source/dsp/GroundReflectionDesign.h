@@ -26,6 +26,11 @@ struct GroundReflectionInputs
     const AirTerms* air = nullptr; // absorption over the path difference; nullptr leaves it out
 };
 
+// The inputs for a source and a listener at these heights above a ground, directMetres apart,
+// with spherical spreading. Any thread.
+GroundReflectionInputs groundReflectionInputs (Ground ground, double directMetres, double sourceHeightMetres, double listenerHeightMetres,
+                                               double speedOfSound, const AirTerms* air) noexcept;
+
 // The target at one frequency (exp(+j omega t) convention). Any thread.
 std::complex<double> groundReflectionTarget (const GroundReflectionInputs& inputs, double frequencyHz) noexcept;
 

@@ -2,7 +2,6 @@
 
 #include "FloatLanes.h"
 #include "ExactlyEqual.h"
-#include "GroundGeometry.h"
 #include "GroundReflectionDesign.h"
 
 #include <algorithm>
@@ -66,8 +65,8 @@ void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients
         delaySamples = delayTo;
         return;
     }
-    const auto path = groundPath (scene.directMetres, scene.sourceHeightMetres, scene.listenerHeightMetres);
-    const GroundReflectionInputs inputs { path, scene.ground, sphericalSpreadingRatio (path), scene.speedOfSound, scene.air };
+    const auto inputs = groundReflectionInputs (scene.ground, scene.directMetres, scene.sourceHeightMetres, scene.listenerHeightMetres,
+                                                scene.speedOfSound, scene.air);
     designGroundReflection (basis, inputs, out);
     // The reflection heard with the direct sound emitted at te left at te - d, where
     // d (1 + s) = extra (te - d): s the direct travel time's slope, extra the reflection's extra

@@ -226,12 +226,15 @@ ParsedValue parseGain (const std::string& text)
     return ok (scales::normalisedGainForDb (n));
 }
 
-ParsedValue parseAltitude (const std::string& text)
+// A length in m, km or ft from 0 to highest metres (quoted in the messages as "<range>", whose
+// feet, rounded, are accepted too), normalised by its parameter's scale.
+ParsedValue parseMetres (const std::string& text, const std::string& what, const char* example, double highest, double quotedFeet,
+                         const char* range, double (*normalised) (double))
 {
     double n = 0.0;
     std::string unit;
     if (! splitNumber (text, n, unit))
-        return fail ("altitude must be a number with a unit: m, km or ft (e.g. 1600m)");
+        return fail (what + " must be a number with a unit: m, km or ft (e.g. " + example + ")");
 
     double metres;
     if (unit == "m" || isBareZero (n, unit))
@@ -241,42 +244,27 @@ ParsedValue parseAltitude (const std::string& text)
     else if (unit == "ft")
         metres = scales::metresForFeet (n);
     else if (unit.empty())
-        return fail ("altitude needs a unit: m, km or ft (e.g. 1600m)");
+        return fail (what + " needs a unit: m, km or ft (e.g. " + example + ")");
     else
-        return fail ("unknown altitude unit '" + unit + "': use m, km or ft (e.g. 1600m)");
+        return fail ("unknown " + what + " unit '" + unit + "': use m, km or ft (e.g. " + example + ")");
 
-    // 9000 m is 29527.6 ft, quoted as 29528 ft.
-    const double highest = scales::maxAltitudeMetres;
-    if (metres < 0.0 || aboveQuotedMaximum (metres, highest, scales::metresForFeet (29528.0) - highest + 1e-9))
-        return fail ("altitude must be between 0 and 9000 m (29528 ft)");
-    return ok (scales::normalisedAltitudeForMetres (std::min (metres, highest)));
+    if (metres < 0.0 || aboveQuotedMaximum (metres, highest, scales::metresForFeet (quotedFeet) - highest + 1e-9))
+        return fail (what + " must be between 0 and " + range);
+    return ok (normalised (std::min (metres, highest)));
 }
 
-// A height above the ground, the source's or the listener's (what names it in the messages).
+// 9000 m is 29527.6 ft, quoted as 29528 ft.
+ParsedValue parseAltitude (const std::string& text)
+{
+    return parseMetres (text, "altitude", "1600m", scales::maxAltitudeMetres, 29528.0, "9000 m (29528 ft)",
+                        scales::normalisedAltitudeForMetres);
+}
+
+// A height above the ground, the source's or the listener's (what names it in the messages): 100 m
+// is 328.08 ft, quoted as 328.1 ft.
 ParsedValue parseHeight (const std::string& text, const std::string& what)
 {
-    double n = 0.0;
-    std::string unit;
-    if (! splitNumber (text, n, unit))
-        return fail (what + " must be a number with a unit: m, km or ft (e.g. 1.8m)");
-
-    double metres;
-    if (unit == "m" || isBareZero (n, unit))
-        metres = n;
-    else if (unit == "km")
-        metres = n * 1000.0;
-    else if (unit == "ft")
-        metres = scales::metresForFeet (n);
-    else if (unit.empty())
-        return fail (what + " needs a unit: m, km or ft (e.g. 1.8m)");
-    else
-        return fail ("unknown " + what + " unit '" + unit + "': use m, km or ft (e.g. 1.8m)");
-
-    // 100 m is 328.08 ft, quoted as 328.1 ft.
-    const double highest = scales::maxHeightMetres;
-    if (metres < 0.0 || aboveQuotedMaximum (metres, highest, scales::metresForFeet (328.1) - highest + 1e-9))
-        return fail (what + " must be between 0 and 100 m (328.1 ft)");
-    return ok (scales::normalisedHeightForMetres (std::min (metres, highest)));
+    return parseMetres (text, what, "1.8m", scales::maxHeightMetres, 328.1, "100 m (328.1 ft)", scales::normalisedHeightForMetres);
 }
 
 ParsedValue parseSourceHeight (const std::string& text) { return parseHeight (text, "source height"); }

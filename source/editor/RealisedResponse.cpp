@@ -1,7 +1,6 @@
 #include "editor/RealisedResponse.h"
 
 #include "dsp/ExactlyEqual.h"
-#include "dsp/GroundGeometry.h"
 #include "dsp/GroundReflectionDesign.h"
 #include "dsp/ParameterScales.h"
 #include "dsp/SpeedOfSound.h"
