@@ -62,10 +62,9 @@ void RealisedResponse::addGround (const DesignKey& key, const GroundSetting& gro
         groundBasis.prepare (key.sampleRate);
     const auto& in = key.inputs;
     const auto air = airTermsFromNormalised (in.temperature, in.humidity, in.altitude);
-    const auto path = groundPath (scales::metresForNormalisedDistance (in.distance), ground.sourceHeightMetres,
-                                  ground.listenerHeightMetres);
-    const GroundReflectionInputs inputs { path, ground.ground, sphericalSpreadingRatio (path),
-                                          speedOfSoundFromNormalised (in.temperature, in.humidity, in.altitude), &air };
+    const auto inputs = groundReflectionInputs (ground.ground, scales::metresForNormalisedDistance (in.distance), ground.sourceHeightMetres,
+                                                ground.listenerHeightMetres,
+                                                speedOfSoundFromNormalised (in.temperature, in.humidity, in.altitude), &air);
     GroundReflectionCoefficients coefficients;
     designGroundReflection (groundBasis, inputs, coefficients);
     const double delay = reflectionDelaySeconds (inputs) * key.sampleRate;
