@@ -252,12 +252,15 @@ static void ProcessWith (benchmark::State& state, farsound::Parameter parameter,
     int block = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
+        // Pausing the clock costs more than copying a block: a still distance is timed as
+        // ProcessSteady is, copy and all.
         if (moving)
+        {
+            state.PauseTiming();
             setParam (p, "distance", 0.2f + 0.25f * (float) (block++ % 2000) / 2000.0f);
+            state.ResumeTiming();
+        }
         buffer.makeCopyOf (input, true);
-        state.ResumeTiming();
-
         p.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

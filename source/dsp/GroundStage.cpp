@@ -13,15 +13,16 @@ void GroundStage::prepare (double sampleRate)
 {
     rate = sampleRate;
     basis.prepare (rate);
-    poleLanes = {};
+    poles = {};
     for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
         for (int c = 0; c < 2; ++c)
         {
-            poleLanes.re[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].real();
-            poleLanes.im[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].imag();
+            poles.re[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].real();
+            poles.im[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].imag();
         }
+    // Room for the longest delay, the interpolation's taps and a chunk written before it is read.
     std::int64_t length = 4;
-    while ((double) length < longestDelaySeconds * rate + 4.0)
+    while ((double) length < longestDelaySeconds * rate + 4.0 + steadyChunk)
         length *= 2;
     mask = length - 1;
     for (auto& r : ring)
@@ -29,22 +30,22 @@ void GroundStage::prepare (double sampleRate)
     restart (GroundScene {});
 }
 
-void GroundStage::fill (Lanes& lanes, const GroundReflectionCoefficients& c) const noexcept
+void GroundStage::fill (Weights& out, const GroundReflectionCoefficients& c) const noexcept
 {
-    lanes = {};
-    lanes.direct = c.direct;
+    out = {};
+    out.direct = c.direct;
     for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
         for (int lane = 0; lane < 2; ++lane)
         {
-            lanes.re[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.re[k] * basis.inputScales()[k]);
-            lanes.im[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.im[k] * basis.inputScales()[k]);
+            out.lanes.re[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.re[k] * basis.inputScales()[k]);
+            out.lanes.im[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.im[k] * basis.inputScales()[k]);
         }
 }
 
 void GroundStage::refreshLanes() noexcept
 {
-    fill (fromLanes, from);
-    fill (toLanes, to);
+    fill (fromWeights, from);
+    fill (toWeights, to);
 }
 
 void GroundStage::clearMemory() noexcept
@@ -52,9 +53,7 @@ void GroundStage::clearMemory() noexcept
     for (auto& r : ring)
         std::fill (r.begin(), r.end(), 0.0f);
     written = 0;
-    for (int g = 0; g < groups; ++g)
-        for (int lane = 0; lane < 4; ++lane)
-            stateRe[g][lane] = stateIm[g][lane] = 0.0f;
+    states = {};
 }
 
 void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients& out, double& delaySamples) noexcept
@@ -79,7 +78,7 @@ void GroundStage::design (const GroundScene& scene, GroundReflectionCoefficients
     samplesSinceAim = 0;
     const double slope = std::clamp (scene.travelTimeSlope, -0.5, 0.5) + std::clamp (extraSlope, -0.5, 0.5);
     const double delay = extra * rate / (1.0 + slope);
-    const double longest = (double) mask - 4.0;
+    const double longest = (double) (mask - 4 - steadyChunk);
     delaySamples = std::isfinite (delay) ? std::clamp (delay, 0.0, longest) : 0.0;
 }
 
@@ -192,16 +191,25 @@ double GroundStage::read (int channel) const noexcept
     return sum;
 }
 
+namespace
+{
+// Both channels' inputs in the bank's lanes: (left, right, left, right).
+lanes::Four quadOf (const double (&in)[2]) noexcept
+{
+    alignas (16) const float quad[4] { (float) in[0], (float) in[1], (float) in[0], (float) in[1] };
+    return lanes::Four::load (quad);
+}
+} // namespace
+
 template <int numChannels>
 void GroundStage::process (float* const* io, int start, int count) noexcept
 {
-    using F = lanes::Four;
-    alignas (16) static constexpr float zeros[4] {};
     samplesSinceAim += count;
-    for (int j = start; j < start + count; ++j)
+    const int end = start + count;
+    int j = start;
+    for (; j < end && rampPosition < rampLength; ++j)
     {
-        if (rampPosition < rampLength)
-            ++rampPosition;
+        ++rampPosition;
         const double t = (double) rampPosition / rampLength;
         const double delay = delayFrom + t * (delayTo - delayFrom);
         for (int c = 0; c < numChannels; ++c)
@@ -213,40 +221,71 @@ void GroundStage::process (float* const* io, int start, int count) noexcept
         double in[2] {};
         for (int c = 0; c < numChannels; ++c)
             in[c] = read (c);
-        alignas (16) const float quad[4] { (float) in[0], (float) in[1], (float) in[0], (float) in[1] };
-        const F x = F::load (quad);
-        // The states are kept divided by each pole's input scale, whose product the weights carry
-        // (Lanes): one multiplication fewer per pole.
+        const auto yTo = groundbank::advance (quadOf (in), poles, states, toWeights.lanes);
         const bool ramping = t < 1.0;
-        F yTo = F::load (zeros), yFrom = F::load (zeros);
-        for (int g = 0; g < groups; ++g)
-        {
-            const F pr = F::load (poleLanes.re[g]), pi = F::load (poleLanes.im[g]);
-            const F sr = F::load (stateRe[g]), si = F::load (stateIm[g]);
-            const F nr = pr * sr - pi * si + x;
-            const F ni = pi * sr + pr * si;
-            nr.store (stateRe[g]);
-            ni.store (stateIm[g]);
-            yTo = yTo + F::load (toLanes.re[g]) * nr + F::load (toLanes.im[g]) * ni;
-        }
-        if (ramping)
-            for (int g = 0; g < groups; ++g)
-                yFrom = yFrom + F::load (fromLanes.re[g]) * F::load (stateRe[g]) + F::load (fromLanes.im[g]) * F::load (stateIm[g]);
+        const auto yFrom = ramping ? groundbank::weigh (states, fromWeights.lanes) : yTo;
         for (int c = 0; c < numChannels; ++c)
         {
-            const double yNew = toLanes.direct * in[c] + (double) yTo.at (c) + (double) yTo.at (c + 2);
+            const double yNew = toWeights.direct * in[c] + (double) yTo.at (c) + (double) yTo.at (c + 2);
             double y = yNew;
             if (ramping)
             {
-                const double yOld = fromLanes.direct * in[c] + (double) yFrom.at (c) + (double) yFrom.at (c + 2);
+                const double yOld = fromWeights.direct * in[c] + (double) yFrom.at (c) + (double) yFrom.at (c + 2);
                 y = yOld + t * (yNew - yOld);
             }
             io[c][j] += (float) y;
         }
     }
+    if (j < end)
+    {
+        // The ramp's end, as its last sample reached it.
+        const double delay = delayFrom + (delayTo - delayFrom);
+        if (! exactlyEqual (delay, readDelay))
+            setReadWeights (delay);
+        for (; j < end; j += steadyChunk)
+            processSteady<numChannels> (io, j, std::min (steadyChunk, end - j));
+    }
     // Faded out: off until turned on again.
     if (fadingOut && rampPosition == rampLength)
         active = false;
+}
+
+// The same sums as the ramp's last sample, pass by pass: the chunk into the delay line, the
+// delayed input read from it, the bank, the output. Writing the chunk before reading it is safe:
+// the delay is kept steadyChunk short of the line's length, and a tap past the newest sample
+// (the straight-line read's second point at a delay of zero) has a weight of zero either way.
+template <int numChannels>
+void GroundStage::processSteady (float* const* io, int start, int count) noexcept
+{
+    const std::int64_t first = written; // the chunk's first frame
+    for (int c = 0; c < numChannels; ++c)
+        for (int j = 0; j < count; ++j)
+            ring[c][(size_t) ((first + j) & mask)] = io[c][start + j];
+    written += count;
+
+    // The four taps of frame j are span[j .. j + 3]: the line from the first frame's first tap
+    // on, unwrapped.
+    double in[maxChannels][steadyChunk] {};
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float span[steadyChunk + 3];
+        const std::int64_t firstTap = first - readBack - 1;
+        for (int k = 0; k < count + 3; ++k)
+            span[k] = ring[c][(size_t) ((firstTap + k) & mask)];
+        for (int j = 0; j < count; ++j)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += weights[k] * (double) span[j + k];
+            in[c][j] = sum;
+        }
+    }
+
+    alignas (16) float sums[steadyChunk][4];
+    groundbank::run (in[0], in[1], count, poles, states, toWeights.lanes, sums);
+    for (int c = 0; c < numChannels; ++c)
+        for (int j = 0; j < count; ++j)
+            io[c][start + j] += (float) (toWeights.direct * in[c][j] + (double) sums[j][c] + (double) sums[j][c + 2]);
 }
 
 template void GroundStage::process<0> (float* const*, int, int) noexcept;

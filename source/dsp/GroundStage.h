@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbsorptionModel.h"
+#include "GroundBank.h"
 #include "GroundFitBasis.h"
 #include "GroundSurface.h"
 
@@ -67,28 +68,28 @@ private:
     void remember (const GroundScene& scene) noexcept;
     void setReadWeights (double delay) noexcept;
     double read (int channel) const noexcept;
+    // The rest of a block once the ramp has ended: the same sums without the ramp's, pass by
+    // pass over up to steadyChunk frames at a time.
+    static constexpr int steadyChunk = 64;
+    template <int numChannels>
+    void processSteady (float* const* channels, int start, int count) noexcept;
 
     double rate = 48000.0;
     GroundFitBasis basis;
 
-    // The bank runs two poles for both channels in four single-precision lanes: pole pairs 2g
-    // and 2g + 1 of group g, as (pole 2g: left, right; pole 2g + 1: left, right). Weights and
-    // poles are laid out so, ready to load; the weights multiplied by their pole's input scale
-    // (the states are kept without it).
-    static constexpr int groups = (GroundFitBasis::polePairs + 1) / 2;
-    struct Lanes
+    struct Weights
     {
         double direct = 0.0;
-        alignas (16) float re[groups][4] {};
-        alignas (16) float im[groups][4] {};
+        groundbank::Lanes lanes; // multiplied by their pole's input scale
     };
-    void fill (Lanes& lanes, const GroundReflectionCoefficients& c) const noexcept;
+    void fill (Weights& out, const GroundReflectionCoefficients& c) const noexcept;
     void refreshLanes() noexcept;
 
     GroundScene aimed; // the last scene aimed at, its air kept by value
     AirTerms aimedAir {};
     GroundReflectionCoefficients from, to; // weights at the ramp's start and end
-    Lanes fromLanes, toLanes, poleLanes;   // poleLanes: the poles (re, im); direct unused
+    Weights fromWeights, toWeights;
+    groundbank::Lanes poles;
     double delayFrom = 0.0, delayTo = 0.0;
     double lastExtraSeconds = -1.0; // the extra travel time last designed for (-1: none yet)
     int samplesSinceAim = 0;
@@ -103,8 +104,6 @@ private:
     double readDelay = -1.0;
     std::int64_t readBack = 0;
     double weights[4] {};
-    // The filter's states, in the bank's lanes.
-    alignas (16) float stateRe[groups][4] {};
-    alignas (16) float stateIm[groups][4] {};
+    groundbank::Lanes states; // the filter's
 };
 } // namespace farsound

@@ -1,0 +1,18 @@
+#include "GroundBank.h"
+
+namespace farsound::groundbank
+{
+void run (const double* left, const double* right, int count, const Lanes& poles, Lanes& states, const Lanes& weights,
+          float (*sums)[4]) noexcept
+{
+    // Local copies the sums' stores cannot touch: nothing is read again frame by frame.
+    const Lanes p = poles, w = weights;
+    Lanes s = states;
+    for (int j = 0; j < count; ++j)
+    {
+        alignas (16) const float quad[4] { (float) left[j], (float) right[j], (float) left[j], (float) right[j] };
+        advance (lanes::Four::load (quad), p, s, w).store (sums[j]);
+    }
+    states = s;
+}
+} // namespace farsound::groundbank
