@@ -18,7 +18,7 @@ struct Lanes
     alignas (16) float im[groups][4] {};
 };
 
-// One step of the bank for the input x (both channels, twice): each pole's state advances and
+// Audio thread: one step of the bank for the input x (both channels, twice): each pole's state advances and
 // the weighted sum of the new states is returned, one partial sum per lane.
 inline lanes::Four advance (lanes::Four x, const Lanes& poles, Lanes& states, const Lanes& weights) noexcept
 {
@@ -38,7 +38,7 @@ inline lanes::Four advance (lanes::Four x, const Lanes& poles, Lanes& states, co
     return y;
 }
 
-// The weighted sum of the states as they are, one partial sum per lane.
+// Audio thread: the weighted sum of the states as they are, one partial sum per lane.
 inline lanes::Four weigh (const Lanes& states, const Lanes& weights) noexcept
 {
     using F = lanes::Four;
