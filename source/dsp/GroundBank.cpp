@@ -9,10 +9,7 @@ void run (const double* left, const double* right, int count, const Lanes& poles
     const Lanes p = poles, w = weights;
     Lanes s = states;
     for (int j = 0; j < count; ++j)
-    {
-        alignas (16) const float quad[4] { (float) left[j], (float) right[j], (float) left[j], (float) right[j] };
-        advance (lanes::Four::load (quad), p, s, w).store (sums[j]);
-    }
+        advance (input (left[j], right[j]), p, s, w).store (sums[j]);
     states = s;
 }
 } // namespace farsound::groundbank

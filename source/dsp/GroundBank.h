@@ -18,6 +18,23 @@ struct Lanes
     alignas (16) float im[groups][4] {};
 };
 
+// Any thread: pole pair k's value in both of its lanes (left and right).
+inline void place (Lanes& lanes, int k, float re, float im) noexcept
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        lanes.re[k / 2][2 * (k % 2) + channel] = re;
+        lanes.im[k / 2][2 * (k % 2) + channel] = im;
+    }
+}
+
+// Audio thread: both channels' inputs in the bank's lanes, (left, right, left, right).
+inline lanes::Four input (double left, double right) noexcept
+{
+    alignas (16) const float quad[4] { (float) left, (float) right, (float) left, (float) right };
+    return lanes::Four::load (quad);
+}
+
 // Audio thread: one step of the bank for the input x (both channels, twice): each pole's state advances and
 // the weighted sum of the new states is returned, one partial sum per lane.
 inline lanes::Four advance (lanes::Four x, const Lanes& poles, Lanes& states, const Lanes& weights) noexcept

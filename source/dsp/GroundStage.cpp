@@ -1,6 +1,5 @@
 #include "GroundStage.h"
 
-#include "FloatLanes.h"
 #include "ExactlyEqual.h"
 #include "GroundReflectionDesign.h"
 
@@ -13,13 +12,8 @@ void GroundStage::prepare (double sampleRate)
 {
     rate = sampleRate;
     basis.prepare (rate);
-    poles = {};
     for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
-        for (int c = 0; c < 2; ++c)
-        {
-            poles.re[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].real();
-            poles.im[k / 2][2 * (k % 2) + (size_t) c] = (float) basis.poles()[k].imag();
-        }
+        groundbank::place (poles, (int) k, (float) basis.poles()[k].real(), (float) basis.poles()[k].imag());
     // Room for the longest delay, the interpolation's taps and a chunk written before it is read.
     std::int64_t length = 4;
     while ((double) length < longestDelaySeconds * rate + 4.0 + steadyChunk)
@@ -35,11 +29,7 @@ void GroundStage::fill (Weights& out, const GroundReflectionCoefficients& c) con
     out = {};
     out.direct = c.direct;
     for (size_t k = 0; k < (size_t) GroundFitBasis::polePairs; ++k)
-        for (int lane = 0; lane < 2; ++lane)
-        {
-            out.lanes.re[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.re[k] * basis.inputScales()[k]);
-            out.lanes.im[k / 2][2 * (k % 2) + (size_t) lane] = (float) (c.im[k] * basis.inputScales()[k]);
-        }
+        groundbank::place (out.lanes, (int) k, (float) (c.re[k] * basis.inputScales()[k]), (float) (c.im[k] * basis.inputScales()[k]));
 }
 
 void GroundStage::refreshLanes() noexcept
@@ -191,16 +181,6 @@ double GroundStage::read (int channel) const noexcept
     return sum;
 }
 
-namespace
-{
-// Both channels' inputs in the bank's lanes: (left, right, left, right).
-lanes::Four quadOf (const double (&in)[2]) noexcept
-{
-    alignas (16) const float quad[4] { (float) in[0], (float) in[1], (float) in[0], (float) in[1] };
-    return lanes::Four::load (quad);
-}
-} // namespace
-
 template <int numChannels>
 void GroundStage::process (float* const* io, int start, int count) noexcept
 {
@@ -221,7 +201,7 @@ void GroundStage::process (float* const* io, int start, int count) noexcept
         double in[2] {};
         for (int c = 0; c < numChannels; ++c)
             in[c] = read (c);
-        const auto yTo = groundbank::advance (quadOf (in), poles, states, toWeights.lanes);
+        const auto yTo = groundbank::advance (groundbank::input (in[0], in[1]), poles, states, toWeights.lanes);
         const bool ramping = t < 1.0;
         const auto yFrom = ramping ? groundbank::weigh (states, fromWeights.lanes) : yTo;
         for (int c = 0; c < numChannels; ++c)
